@@ -1,0 +1,11 @@
+# Sanitizers apply to every target of the build, libraries included.
+if(TALLYFOX_SANITIZE)
+  string(REPLACE "," ";" sanitizers "${TALLYFOX_SANITIZE}")
+  foreach(s IN LISTS sanitizers)
+    if(NOT s MATCHES "^(address|undefined|thread|leak)$")
+      message(FATAL_ERROR "Unknown sanitizer '${s}'")
+    endif()
+  endforeach()
+  add_compile_options(-fsanitize=${TALLYFOX_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=${TALLYFOX_SANITIZE})
+endif()

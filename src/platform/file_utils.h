@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace brindle {
+
+bool FileExists(const std::string& path);  // any kind of file, links followed
+bool IsDirectory(const std::string& path);
+
+// Creates the folder and every missing parent. True when it exists afterwards.
+bool MakeDirectories(const std::string& path);
+
+// Reads a whole file. False (with errno in `error`) when it cannot be read.
+bool ReadWholeFile(const std::string& path, std::string& content, int* error = nullptr);
+
+// Writes `content` to a temporary file in the target's folder and renames it
+// over the target only once it is complete and flushed, so a failed write
+// never destroys the previous file. Missing parent folders are created. An
+// existing target keeps its permission bits. On failure `error` gets errno.
+bool WriteFileAtomically(const std::string& path, std::string_view content, int* error = nullptr);
+
+// Folder part of a path, without its trailing '/'; "" when there is none.
+std::string ParentFolder(const std::string& path);
+
+}  // namespace brindle

@@ -1,0 +1,131 @@
+#include "platform/stdio_ex_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+CStdioExFile::CStdioExFile() = default;
+
+CStdioExFile::~CStdioExFile() {
+  Close();
+  std::free(m_buffer);
+}
+
+bool CStdioExFile::Open(const std::string& path) {
+  Close();
+  m_error = 0;
+  // Non-blocking open so that a named pipe cannot stall us; only regular
+  // files are read.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) {
+    m_error = errno;
+    return false;
+  }
+  struct stat st;
+  if (::fstat(fd, &st) != 0) {
+    m_error = errno;
+    ::close(fd);
+    return false;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    m_error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    ::close(fd);
+    return false;
+  }
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+  m_fd = fd;
+  m_eof = false;
+  m_begin = m_end = m_scan = 0;
+  m_data = m_buffer;
+  return true;
+}
+
+void CStdioExFile::OpenMemory(std::string_view data) {
+  Close();
+  m_error = 0;
+  m_memory = true;
+  m_eof = true;
+  m_data = data.data();
+  m_begin = m_scan = 0;
+  m_end = data.size();
+}
+
+void CStdioExFile::Close() {
+  if (m_fd >= 0) ::close(m_fd);
+  m_fd = -1;
+  m_memory = false;
+  m_eof = true;
+  m_begin = m_end = m_scan = 0;
+  m_data = m_buffer;
+}
+
+std::string CStdioExFile::ErrorText() const { return m_error ? std::strerror(m_error) : std::string(); }
+
+bool CStdioExFile::Fill() {
+  // Keep the unread tail, move it to the front, and make room for one more
+  // large read.
+  if (m_begin > 0) {
+    const std::size_t tail = m_end - m_begin;
+    if (tail > 0) std::memmove(m_buffer, m_buffer + m_begin, tail);
+    m_scan -= m_begin;
+    m_end = tail;
+    m_begin = 0;
+  }
+  if (m_capacity - m_end < kReadSize) {
+    std::size_t capacity = m_capacity ? m_capacity : kReadSize;
+    while (capacity - m_end < kReadSize) capacity *= 2;
+    char* grown = static_cast<char*>(std::realloc(m_buffer, capacity));
+    if (!grown) {
+      m_error = ENOMEM;
+      return false;
+    }
+    m_buffer = grown;
+    m_capacity = capacity;
+  }
+  m_data = m_buffer;
+  for (;;) {
+    const ssize_t n = ::read(m_fd, m_buffer + m_end, m_capacity - m_end);
+    if (n > 0) {
+      m_end += static_cast<std::size_t>(n);
+      return true;
+    }
+    if (n == 0) {
+      m_eof = true;
+      return true;
+    }
+    if (errno == EINTR) continue;
+    m_error = errno;
+    return false;
+  }
+}
+
+bool CStdioExFile::ReadLine(std::string_view& line) {
+  if (m_error) return false;
+  for (;;) {
+    const void* hit = m_scan < m_end ? std::memchr(m_data + m_scan, '\n', m_end - m_scan) : nullptr;
+    if (hit) {
+      const std::size_t nl = static_cast<std::size_t>(static_cast<const char*>(hit) - m_data);
+      std::size_t stop = nl;
+      if (stop > m_begin && m_data[stop - 1] == '\r') --stop;
+      line = std::string_view(m_data + m_begin, stop - m_begin);
+      m_begin = m_scan = nl + 1;
+      return true;
+    }
+    m_scan = m_end;
+    if (m_eof) {
+      if (m_begin >= m_end) return false;
+      std::size_t stop = m_end;
+      if (m_data[stop - 1] == '\r') --stop;
+      line = std::string_view(m_data + m_begin, stop - m_begin);
+      m_begin = m_end;
+      return true;
+    }
+    if (m_fd < 0 || !Fill()) return false;
+  }
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// Line reader over a file or a memory buffer. Lines end at a line feed; a
+// carriage return right before it is dropped; a last line without a line end
+// is a line like any other; every other byte (NUL included) is ordinary.
+// Lines are handed out as views into the reader's buffer, valid until the
+// next call: no allocation per line. The buffer grows only to hold the
+// longest line, so memory is bounded by it.
+class CStdioExFile {
+ public:
+  CStdioExFile();
+  ~CStdioExFile();
+  CStdioExFile(const CStdioExFile&) = delete;
+  CStdioExFile& operator=(const CStdioExFile&) = delete;
+
+  // Opens a regular file for reading. On failure Error() holds the errno
+  // value (EINVAL for something that is not a regular file, such as a pipe
+  // or a device, which could block or never end).
+  bool Open(const std::string& path);
+  // Reads lines from `data`, which must outlive the reader. Never fails.
+  void OpenMemory(std::string_view data);
+  void Close();
+  bool IsOpen() const { return m_fd >= 0 || m_memory; }
+
+  // Stores the next line in `line` and returns true; false at the end of
+  // the file or on a read error (then Error() is non-zero).
+  bool ReadLine(std::string_view& line);
+
+  int Error() const { return m_error; }
+  // Text of Error(), as the system describes it.
+  std::string ErrorText() const;
+
+  static constexpr std::size_t kReadSize = 1 << 20;
+
+ private:
+  bool Fill();
+
+  int m_fd = -1;
+  bool m_memory = false;
+  bool m_eof = false;
+  int m_error = 0;
+  char* m_buffer = nullptr;
+  std::size_t m_capacity = 0;
+  std::size_t m_begin = 0;  // first byte not handed out yet
+  std::size_t m_end = 0;    // end of the valid bytes
+  std::size_t m_scan = 0;   // bytes before this offset hold no line feed
+  const char* m_data = nullptr;  // the bytes, in m_buffer or in memory
+};
