@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "filters/file_type_rules.h"
+
+class FileVisitor {
+ public:
+  virtual ~FileVisitor() = default;
+  // Called once for each matched file; >= 0 goes on, a negative value stops.
+  virtual int Visit(const std::string& path, const CFileTypeRule& rule) = 0;
+  virtual int GetCount() const = 0;
+};
+
+class CancelPoll {
+ public:
+  virtual ~CancelPoll() = default;
+  virtual bool ShouldStop() = 0;
+  virtual void Restart() = 0;
+};
+
+// Walks `folder` (no trailing '/') breadth-first, and below it when
+// includeSubfolders is set. Names starting with '.' are hidden and skipped;
+// links to folders are not followed. Returns 0 when complete, the visitor's
+// negative result or -1 when stopped, or the errno of a folder that could not
+// be read.
+int EnumDirectoryIt(const std::string& folder, const CFileTypeRuleList& rules, bool includeSubfolders,
+                    FileVisitor& visitor, CancelPoll& poll);
+
+bool MatchPatternList(const std::vector<std::string>& patterns, const std::string& name);
+const CFileTypeRule* FindFileTypeRule(const CFileTypeRuleList& rules, const std::string& name);
