@@ -1,0 +1,107 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/file_statistics.h"
+#include "filters/file_type_rules.h"
+#include "job/count_host.h"
+#include "job/dir_enum.h"
+#include "job/stopwatch.h"
+
+class CLangGrammarRegistry;
+
+// Everything one count needs, collected on the user-interface thread and
+// owned by the worker from the moment it starts.
+struct CountJob {
+  std::vector<std::string> folders;  // in order, without trailing '/'
+  CFileTypeRuleList rules;
+  int32_t includeSubfolders = 1;
+  // Read-only for the whole job; null means the process-wide registry.
+  const CLangGrammarRegistry* registry = nullptr;
+  int32_t statisticsMode = StatisticsMode::Default;
+  // Threads that count files in the count phase; 1 counts on the worker.
+  int32_t countThreads = 1;
+
+  // Appends a folder with its trailing '/' removed ("/" stays "/").
+  void AddFolder(std::string folder);
+};
+
+// More counting threads than this are clamped.
+constexpr int32_t COUNT_THREADS_MAX = 64;
+
+// Search phase: counts matched files and shows how many were found.
+class SearchFileVisitor : public FileVisitor {
+ public:
+  explicit SearchFileVisitor(CountHost* progress);
+  int Visit(const std::string& path, const CFileTypeRule& rule) override;
+  int GetCount() const override { return m_nCount; }
+
+ private:
+  CountHost* m_progress;  // null: no progress display
+  int32_t m_nCount = 0;
+  ProgressInfo m_info;  // reused, so a visit allocates nothing once warm
+};
+
+// Count phase: shows each file, counts it and hands the record to the owner.
+// With more than one counting thread, files are counted ahead on a pool in a
+// small window and delivered strictly in walk order; a file's progress
+// message is still sent before its record, and files counted ahead are
+// dropped unseen when the job stops.
+class CountFileVisitor : public FileVisitor {
+ public:
+  CountFileVisitor(CountHost& owner, CountHost* progress, const CLangGrammarRegistry& registry,
+                   int32_t statisticsMode, int32_t countThreads = 1);
+  ~CountFileVisitor() override;
+  CountFileVisitor(const CountFileVisitor&) = delete;
+  CountFileVisitor& operator=(const CountFileVisitor&) = delete;
+
+  int Visit(const std::string& path, const CFileTypeRule& rule) override;
+  // Files whose progress message has been sent.
+  int GetCount() const override { return m_nCount; }
+
+  // Delivers every file still in flight, in order. Returns -1 when a
+  // progress answer stopped the job (the rest are dropped), else the count.
+  int Flush();
+  // Counting threads actually running (0: counting on the caller's thread).
+  int PoolThreads() const;
+
+ private:
+  struct Pool;
+
+  int DeliverOldest();
+
+  CountHost& m_owner;
+  CountHost* m_progress;
+  const CLangGrammarRegistry& m_registry;
+  int32_t m_statisticsMode;
+  int32_t m_nCount = 0;
+  bool m_stopped = false;  // a progress answer stopped the job
+  ProgressInfo m_info;
+  std::unique_ptr<Pool> m_pool;
+};
+
+// Asks the progress display whether the user cancelled, at most every 30 ms.
+class ProgressCancelPoll : public CancelPoll {
+ public:
+  explicit ProgressCancelPoll(CountHost* progress, Stopwatch::NowFn now = &Stopwatch::SteadyNowMs);
+  bool ShouldStop() override;
+  void Restart() override;
+
+ private:
+  CountHost* m_progress;
+  Stopwatch m_stopwatch;
+};
+
+// The worker: walks every folder twice (search, then count) and talks to the
+// host only through its calls. Returns 0, or -1 when cancelled while
+// searching. The job is destroyed before it returns.
+int CountWorkerProc(std::unique_ptr<CountJob> job, CountHost& host);
+
+// Starts CountWorkerProc on a new thread and returns it; the owner joins it
+// and the host must outlive it. When no thread can be made, the job is
+// dropped (with a trace line) and the returned thread is not joinable.
+std::thread StartCountWorker(std::unique_ptr<CountJob> job, CountHost& host);
