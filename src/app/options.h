@@ -11,14 +11,21 @@ struct COptions {
   std::string LastSelectedSrcFolder;
 };
 
+// The one options record; created with the defaults on the first call.
 COptions& GetOptions();
 
-// Full path of preferences.ini (dat/user below the application folder).
+// Full path of preferences.ini (dat/user below the application folder),
+// computed on first use unless set before.
 const std::string& PreferencesPath();
 void SetPreferencesPath(const std::string& path);
 
-// Reads and writes section "Options" of PreferencesPath().
+// Reads section "Options" of PreferencesPath() into GetOptions(). Missing or
+// malformed values keep the defaults; always true.
 bool ReadOptions();
+// Writes the three keys of section "Options" (SearchIncludeSubFolders,
+// MaxItemsInFilterComboBox, StatisticsMode, as "%d") and keeps every other
+// line of the file. False when the file could not be written; the previous
+// file is then unchanged.
 bool WriteOptions();
 // The same on an explicit file and record (tests, the command-line counter).
 void ReadOptionsFrom(const std::string& path, COptions& options);

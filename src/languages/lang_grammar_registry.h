@@ -38,7 +38,10 @@ class CLangGrammarRegistry {
   // GetInstance call); false when it exists already.
   static bool InitInstance(const std::string& path);
   // Saves the instance to the user copy of lang_grammar.xml and destroys it:
-  // the application's normal exit.
+  // the application's normal exit. When the grammar file could not be loaded
+  // and the registry is empty, nothing is written, so that one start with
+  // a broken installation does not leave an empty user copy that hides the
+  // shipped languages for good.
   static void SaveAndDestroyInstance();
   // Destroys the instance without saving (the command-line counter, tests).
   static void DestroyInstance();
@@ -60,8 +63,15 @@ class CLangGrammarRegistry {
   // created when missing. False (with a trace line) on failure.
   bool SaveGrammarFile(const std::string& path) const;
   const std::string& LastError() const { return m_lastError; }
+  // Whether the last LoadGrammarFile call failed.
+  bool LoadFailed() const { return m_loadFailed; }
 
  private:
+  // The number for a new language: one more than the largest type, at least
+  // CUSTOM_LANG_TYPE_BASE + 1.
+  int32_t NextCustomType() const;
+
   EntryMap m_entries;
   std::string m_lastError;
+  bool m_loadFailed = false;
 };

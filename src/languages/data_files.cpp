@@ -1,0 +1,247 @@
+#include "languages/data_files.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <tinyxml.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+#include "platform/c_number.h"
+#include "platform/file_utils.h"
+#include "platform/string_utils.h"
+#include "platform/trace.h"
+
+namespace {
+
+std::mutex g_appFolderMutex;
+std::string g_appFolder;
+bool g_appFolderSet = false;
+
+std::string SystemErrorText(int code) { return std::strerror(code); }
+
+// Folder of the running executable's file, found without a shell or PATH.
+std::string ExecutablePath() {
+  std::vector<char> buffer(PATH_MAX + 1);
+  const ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
+  if (n <= 0) return std::string();
+  return std::string(buffer.data(), static_cast<std::size_t>(n));
+}
+
+void StripTrailingSlashes(std::string& folder) {
+  while (!folder.empty() && folder.back() == '/') folder.pop_back();
+}
+
+}  // namespace
+
+std::string AppFolderForExecutable(const std::string& executablePath) {
+  const std::size_t slash = executablePath.find_last_of('/');
+  std::string folder = slash == std::string::npos ? std::string() : executablePath.substr(0, slash + 1);
+  StripTrailingSlashes(folder);
+  if (brindle::FileExists(folder + "/dat/default/filter_tree.xml")) return folder;
+  // Only one level up is tried, and it is not tested: a binary in bin/ beside
+  // dat/ finds the tree above it.
+  const std::size_t parent = folder.find_last_of('/');
+  if (parent == std::string::npos) return folder;
+  return folder.substr(0, parent);
+}
+
+void FindAppFolder() {
+  std::string exe = ExecutablePath();
+  if (exe.empty()) {
+    // No /proc: the working folder stands in for the executable's folder
+    // rather than the file system root.
+    std::vector<char> cwd(PATH_MAX + 1);
+    exe = (::getcwd(cwd.data(), cwd.size()) ? std::string(cwd.data()) : std::string(".")) + "/tallyfox";
+    brindle::Trace("Cannot read /proc/self/exe; application folder taken from %s\n", exe.c_str());
+  }
+  SetAppFolder(AppFolderForExecutable(exe));
+}
+
+void SetAppFolder(const std::string& folder) {
+  std::lock_guard<std::mutex> lock(g_appFolderMutex);
+  g_appFolder = folder;
+  g_appFolderSet = true;
+}
+
+const std::string& AppFolder() {
+  bool set;
+  {
+    std::lock_guard<std::mutex> lock(g_appFolderMutex);
+    set = g_appFolderSet;
+  }
+  if (!set) FindAppFolder();
+  return g_appFolder;
+}
+
+bool LoadDataDocument(TiXmlDocument& document, const std::string& path, std::string& error) {
+  error.clear();
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+      static_cast<unsigned long long>(st.st_size) > kMaxDataFileSize) {
+    error = "Failed to open file: the file is too large (" + std::to_string(st.st_size) + " bytes)";
+    return false;
+  }
+  std::string text;
+  int code = 0;
+  if (!brindle::ReadWholeFile(path, text, &code)) {
+    error = "Failed to open file: " + SystemErrorText(code);
+    return false;
+  }
+  if (text.size() > kMaxDataFileSize) {
+    error = "Failed to open file: the file is too large (" + std::to_string(text.size()) + " bytes)";
+    return false;
+  }
+  // The parser stops at a NUL byte, which would hide the rest of the file.
+  if (text.find('\0') != std::string::npos) {
+    error = "Not a text file: it holds a NUL byte";
+    return false;
+  }
+  std::size_t begin = 0;
+  if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) begin = 3;
+  // Line ends as the parser's own file loading normalises them.
+  std::string normalised;
+  normalised.reserve(text.size() - begin);
+  for (std::size_t i = begin; i < text.size(); ++i) {
+    if (text[i] == '\r') {
+      normalised.push_back('\n');
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else {
+      normalised.push_back(text[i]);
+    }
+  }
+  document.ClearError();
+  document.Clear();
+  // Legacy encoding: every byte stands for itself, as the rest of the system
+  // treats text, and no multi-byte sequence can swallow a closing quote.
+  document.Parse(normalised.c_str(), nullptr, TIXML_ENCODING_LEGACY);
+  if (document.Error()) {
+    error = document.ErrorDesc();
+    if (document.ErrorRow() > 0) {
+      error += " (line " + std::to_string(document.ErrorRow()) + ", column " +
+               std::to_string(document.ErrorCol()) + ")";
+    }
+    return false;
+  }
+  return true;
+}
+
+bool ReadDataFileVersion(const std::string& path, std::string& version) {
+  TiXmlDocument document(path);
+  std::string error;
+  if (!LoadDataDocument(document, path, error)) return false;
+  const TiXmlElement* header = document.FirstChildElement("header");
+  if (!header) return false;
+  const char* value = header->Attribute("version");
+  if (!value) return false;
+  version = value;
+  return true;
+}
+
+bool ParseDataFileVersion(const std::string& version, uint32_t& packed, int32_t& build) {
+  std::vector<std::string> pieces;
+  CStringUtils::Split(version, '.', pieces, 0, 1);
+  if (pieces.size() != 4) return false;
+  uint32_t value = 0;
+  for (int i = 0; i < 3; ++i) {
+    const int32_t part = brindle::ParseDecimalInt(pieces[static_cast<std::size_t>(i)]);
+    if (part < 0 || part > 255) return false;
+    value = (value | static_cast<uint32_t>(part)) << 8;
+  }
+  const int32_t buildNumber = brindle::ParseDecimalInt(pieces[3]);
+  if (buildNumber <= 0) return false;
+  packed = value;
+  build = buildNumber;
+  return true;
+}
+
+namespace {
+
+// The version test of DATA_FILE_READ; traces what it found.
+bool AcceptedVersion(const std::string& path) {
+  std::string version;
+  if (!ReadDataFileVersion(path, version)) return false;
+  uint32_t packed = 0;
+  int32_t build = 0;
+  if (!ParseDataFileVersion(version, packed, build)) return false;
+  brindle::Trace("File: [%s], Version: [%08X], Build: [%d]\n", path.c_str(), packed, build);
+  return (packed & 0xFFFF0000u) >= 0x01000000u;
+}
+
+}  // namespace
+
+bool IsAcceptedDataFile(const std::string& path) {
+  return brindle::FileExists(path) && AcceptedVersion(path);
+}
+
+std::string ResolveDataFile(const std::string& fileName, int mode, const std::string& baseFolder) {
+  const std::string& base = baseFolder.empty() ? AppFolder() : baseFolder;
+  const std::string user = base + "/dat/user/" + fileName;
+  const std::string fallback = base + "/dat/default/" + fileName;
+  switch (mode) {
+    case DATA_FILE_READ:
+      return IsAcceptedDataFile(user) ? user : fallback;
+    case DATA_FILE_USER:
+      return user;
+    case DATA_FILE_DEFAULT:
+      return fallback;
+    default:
+      return std::string();
+  }
+}
+
+bool AddDataFileHeader(TiXmlDocument& document) {
+  auto* header = new TiXmlElement("header");
+  header->SetAttribute("version", DATA_FILE_VERSION);
+  return document.LinkEndChild(header) != nullptr;
+}
+
+namespace {
+
+// Keeps a copy that would not be read back (and so would be lost by the
+// save) as <path>.bak. A hard link keeps even a copy we cannot read.
+bool KeepRejectedCopy(const std::string& path, std::string& error) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0) return true;
+  if (IsAcceptedDataFile(path)) return true;
+  const std::string backup = path + ".bak";
+  if (::unlink(backup.c_str()) != 0 && errno != ENOENT) {
+    error = "Cannot replace " + backup + ": " + SystemErrorText(errno);
+    return false;
+  }
+  if (::link(path.c_str(), backup.c_str()) == 0) return true;
+  std::string content;
+  int code = 0;
+  if (brindle::ReadWholeFile(path, content, &code) && brindle::WriteFileAtomically(backup, content, &code)) {
+    return true;
+  }
+  error = "Cannot keep the previous copy as " + backup + ": " + SystemErrorText(code);
+  return false;
+}
+
+}  // namespace
+
+bool SaveDataDocument(const TiXmlDocument& document, const std::string& path, std::string& error) {
+  error.clear();
+  TiXmlPrinter printer;
+  if (!document.Accept(&printer)) {
+    error = "The document could not be printed";
+    return false;
+  }
+  const std::string folder = brindle::ParentFolder(path);
+  if (!folder.empty() && !brindle::MakeDirectories(folder)) {
+    error = "Cannot create the folder " + folder + ": " + SystemErrorText(errno);
+    return false;
+  }
+  if (!KeepRejectedCopy(path, error)) return false;
+  int code = 0;
+  if (!brindle::WriteFileAtomically(path, printer.Str(), &code)) {
+    error = SystemErrorText(code);
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,125 @@
+// Reading and writing lang_grammar.xml.
+#include <tinyxml.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "languages/data_files.h"
+#include "languages/lang_grammar_registry.h"
+#include "platform/c_number.h"
+#include "platform/string_utils.h"
+#include "platform/trace.h"
+
+namespace {
+
+std::string AttributeText(const TiXmlElement& element, const char* name) {
+  const char* value = element.Attribute(name);
+  return value ? std::string(value) : std::string();
+}
+
+// Every child element of `language` with the tag, in document order.
+template <typename Visit>
+void ForEachChild(const TiXmlElement& language, const char* tag, Visit visit) {
+  for (const TiXmlElement* child = language.FirstChildElement(tag); child; child = child->NextSiblingElement(tag)) {
+    visit(*child);
+  }
+}
+
+std::unique_ptr<CLangGrammarEntry> ReadLanguage(const TiXmlElement& language) {
+  auto entry = std::make_unique<CLangGrammarEntry>();
+  entry->name = AttributeText(language, "name");
+  if (const char* type = language.Attribute("type")) entry->type = brindle::ParseDecimalInt(type);
+
+  // Kind by kind, whatever the order of the children in the file.
+  CLangGrammarBuilder builder(false);
+  ForEachChild(language, "line_comment", [&](const TiXmlElement& e) {
+    int32_t startColumn = -1;
+    if (const char* column = e.Attribute("start_column")) startColumn = brindle::ParseDecimalInt(column);
+    const char* caseText = e.Attribute("case_sensitive");
+    const bool caseSensitive = !(caseText && CStringUtils::EqualsNoCase(caseText, "false"));
+    builder.AddLineComment(AttributeText(e, "content"), startColumn, caseSensitive);
+  });
+  ForEachChild(language, "escape", [&](const TiXmlElement& e) { builder.AddEscape(AttributeText(e, "content")); });
+  ForEachChild(language, "block_comment", [&](const TiXmlElement& e) {
+    builder.AddBlockComment(AttributeText(e, "start"), AttributeText(e, "end"));
+  });
+  ForEachChild(language, "string", [&](const TiXmlElement& e) {
+    builder.AddString(AttributeText(e, "start"), AttributeText(e, "end"));
+  });
+  ForEachChild(language, "single_character", [&](const TiXmlElement& e) {
+    builder.AddSingleCharacter(AttributeText(e, "start"), AttributeText(e, "end"));
+  });
+  entry->grammar = builder.TakeGrammar();
+  return entry;
+}
+
+TiXmlElement* AppendElement(TiXmlElement& parent, const char* tag) {
+  return parent.LinkEndChild(new TiXmlElement(tag))->ToElement();
+}
+
+void AppendPair(TiXmlElement& parent, const char* tag, const TokenPair& pair) {
+  TiXmlElement* element = AppendElement(parent, tag);
+  element->SetAttribute("start", pair.start);
+  element->SetAttribute("end", pair.end);
+}
+
+void WriteLanguage(TiXmlElement& root, const CLangGrammarEntry& entry) {
+  TiXmlElement* language = AppendElement(root, "lang_grammar");
+  language->SetAttribute("name", entry.name);
+  language->SetAttribute("type", entry.type);
+  if (!entry.grammar) return;
+  const CLangGrammar& grammar = *entry.grammar;
+  for (int i = 0; i < grammar.LineCommentCount(); ++i) {
+    const LineCommentToken& token = grammar.LineCommentAt(i);
+    TiXmlElement* element = AppendElement(*language, "line_comment");
+    element->SetAttribute("content", token.content);
+    if (token.startColumn != -1) element->SetAttribute("start_column", token.startColumn);
+    if (!token.caseSensitive) element->SetAttribute("case_sensitive", "false");
+  }
+  for (int i = 0; i < grammar.EscapeCount(); ++i) {
+    AppendElement(*language, "escape")->SetAttribute("content", grammar.EscapeAt(i));
+  }
+  for (int i = 0; i < grammar.BlockCommentCount(); ++i) AppendPair(*language, "block_comment", grammar.BlockCommentAt(i));
+  for (int i = 0; i < grammar.StringCount(); ++i) AppendPair(*language, "string", grammar.StringAt(i));
+  for (int i = 0; i < grammar.SingleCharacterCount(); ++i) {
+    AppendPair(*language, "single_character", grammar.SingleCharacterAt(i));
+  }
+}
+
+}  // namespace
+
+bool CLangGrammarRegistry::LoadGrammarFile(const std::string& path) {
+  m_lastError.clear();
+  m_loadFailed = false;
+  TiXmlDocument document(path);
+  if (!LoadDataDocument(document, path, m_lastError)) {
+    m_loadFailed = true;
+    brindle::Trace("Failed to load file %s. Error=%s.", path.c_str(), m_lastError.c_str());
+    return false;
+  }
+  const TiXmlElement* root = document.FirstChildElement("lang_grammars");
+  if (!root) return true;
+  for (const TiXmlElement* language = root->FirstChildElement(); language; language = language->NextSiblingElement()) {
+    AddGrammar(ReadLanguage(*language));
+  }
+  return true;
+}
+
+bool CLangGrammarRegistry::SaveGrammarFile(const std::string& path) const {
+  TiXmlDocument document(path);
+  document.LinkEndChild(new TiXmlDeclaration("1.0", "UTF-8", "yes"));
+  AddDataFileHeader(document);
+  TiXmlElement* root = document.LinkEndChild(new TiXmlElement("lang_grammars"))->ToElement();
+  for (const auto& [type, entry] : m_entries) WriteLanguage(*root, *entry);
+
+  if (document.Error()) {
+    brindle::Trace("Failed to Validation when save file %s. Error in %s: %s.", path.c_str(), document.Value(),
+                   document.ErrorDesc());
+  }
+  std::string error;
+  if (!SaveDataDocument(document, path, error)) {
+    brindle::Trace("Failed to save file %s. Error in %s: %s.", path.c_str(), document.Value(), error.c_str());
+    return false;
+  }
+  return true;
+}
