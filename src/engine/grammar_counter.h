@@ -1,10 +1,14 @@
 #pragma once
 
+#include <cstdint>
+
+#include "engine/byte_scan.h"
 #include "engine/lang_grammar.h"
 #include "engine/line_counter.h"
 
 // Counter for every language that has no built-in counter: classifies each
-// line against the language's grammar.
+// line against the language's grammar. The grammar is borrowed, not owned,
+// and must stay unchanged while the counter lives.
 class CGrammarCounter : public CLineCounter {
  public:
   CGrammarCounter(const CLangGrammar& grammar, FileStatistics& record, int32_t mode);
@@ -14,4 +18,10 @@ class CGrammarCounter : public CLineCounter {
 
  private:
   const CLangGrammar& m_grammar;
+  // Bytes that can begin a token in each state, taken from the grammar once.
+  // Any other byte cannot change the result of the grammar's Match calls, so
+  // the scan passes over it without asking them.
+  ByteSet m_codeStops;     // outside strings and comments: any token start
+  ByteSet m_stringStops;   // inside a string: escapes and string ends
+  ByteSet m_commentStops;  // inside a block comment: block-comment ends
 };

@@ -15,7 +15,9 @@ class CLineCounter {
   CLineCounter(const CLineCounter&) = delete;
   CLineCounter& operator=(const CLineCounter&) = delete;
 
-  // Opens the record's path and counts it with CountLines.
+  // Opens the record's path and counts it with CountLines. A file that
+  // cannot be opened is counted as empty; a read error keeps the counts
+  // gathered so far. Both leave a trace line.
   virtual void CountFile();
   // `line` is trimmed and non-empty; sets both flags.
   virtual void ParseLine(std::string_view line, ParseState& state, bool& hasCode, bool& hasComment);
@@ -32,6 +34,9 @@ class CLineCounter {
   int32_t Mode() const { return m_mode; }
 
  protected:
+  // After a reading loop: the trace line of a read error, if one ended it.
+  void ReportReadError(const CStdioExFile& file) const;
+
   FileStatistics& m_record;
   int32_t m_mode;
 };

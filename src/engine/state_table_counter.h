@@ -1,20 +1,29 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "engine/line_counter.h"
 
-// Type 2601: a fixed ten-state automaton run over every byte; always mode 255.
+// Type 2601: a fixed ten-state automaton run over every byte of a line,
+// which decides the class of the line at its last byte; always mode 255.
 class CStateTableCounter : public CLineCounter {
  public:
   explicit CStateTableCounter(FileStatistics& record);
 
   void CountFile() override;
   void CountLines(CStdioExFile& file) override;
+  // A blank line inside a block comment, by m_nBlankMode.
   void AddBlankInBlockComment() override;
+  // Back to state 0 with nothing seen on the line.
   virtual void ResetState();
 
+  // Runs the byte at `pos` through the automaton from `state`: its action
+  // (which may tally the line, at its last byte) and the next state.
   int32_t Step(std::string_view line, std::size_t pos, int32_t state);
+
+  int32_t TableState() const { return m_nTableState; }
 
  private:
   enum Action : uint8_t { kA, kB, kC, kD, kE };
@@ -23,12 +32,19 @@ class CStateTableCounter : public CLineCounter {
     uint8_t next;
     Action action;
   };
-  void RunAction(Action action, std::string_view line, std::size_t pos);
+  static constexpr int kStates = 10;
+
+  void RunAction(Action action, unsigned char b, bool last);
+  // The tally at the last byte of the line, by action.
+  void TallyComment();
+  void TallyCode();
+  // Counts one trimmed, non-empty line from m_nTableState.
+  void CountLine(std::string_view line);
 
   int32_t m_nTableState = 0;
   int32_t m_nCodeSeen = 0;
   int32_t m_nCommentSeen = 0;
   bool m_bCodePending = false;
   int32_t m_nBlankMode = 1;
-  Column m_table[10][4];
+  Column m_table[kStates][4];
 };

@@ -1,0 +1,231 @@
+#include "engine/state_table_counter.h"
+
+#include <cstring>
+
+#include "engine/byte_scan.h"
+#include "platform/stdio_ex_file.h"
+#include "platform/trace.h"
+
+namespace {
+
+// A line comment, a pending slash and a character literal end with the line;
+// block comments and strings carry over.
+constexpr int32_t kEndOfLine[10] = {0, 0, 0, 3, 3, 3, 6, 6, 0, 0};
+
+const ByteSet kCodeStops{'/', '"', '\''};
+const ByteSet kStringStops{'\\', '"'};
+
+}  // namespace
+
+CStateTableCounter::CStateTableCounter(FileStatistics& record) : CLineCounter(record, StatisticsMode::Default) {
+  constexpr int16_t any = -1;
+  const auto set = [this](int state, std::initializer_list<Column> columns) {
+    // Every state ends with an any-byte column; it fills the spare slots.
+    const Column* first = columns.begin();
+    const std::size_t count = columns.size();
+    for (std::size_t i = 0; i < 4; ++i) m_table[state][i] = first[i < count ? i : count - 1];
+  };
+  set(0, {{'/', 1, kA}, {'"', 6, kA}, {'\'', 8, kA}, {any, 0, kA}});
+  set(1, {{'/', 2, kB}, {'*', 3, kB}, {any, 0, kB}});
+  set(2, {{any, 2, kC}});
+  set(3, {{'*', 4, kC}, {any, 3, kC}});
+  set(4, {{'/', 0, kD}, {'\\', 5, kC}, {'*', 4, kC}, {any, 3, kC}});
+  set(5, {{any, 3, kC}});
+  set(6, {{'\\', 7, kE}, {'"', 0, kE}, {any, 6, kE}});
+  set(7, {{any, 6, kE}});
+  set(8, {{'\\', 9, kE}, {'\'', 0, kE}, {any, 8, kE}});
+  set(9, {{any, 8, kE}});
+  m_nBlankMode = 1;
+  ResetState();
+}
+
+void CStateTableCounter::ResetState() {
+  m_nTableState = 0;
+  m_nCodeSeen = 0;
+  m_nCommentSeen = 0;
+  m_bCodePending = false;
+}
+
+void CStateTableCounter::AddBlankInBlockComment() {
+  if (m_nBlankMode == 1) {
+    AddLine(LineClass::Comment);
+  } else if (m_nBlankMode == 0) {
+    AddLine(LineClass::Blank);
+  } else {
+    brindle::Trace("Unknown mode : %d\n", m_nBlankMode);
+  }
+}
+
+void CStateTableCounter::TallyComment() {
+  if (m_nCodeSeen > 0) {
+    AddMixed();
+  } else {
+    AddLine(LineClass::Comment);
+  }
+}
+
+void CStateTableCounter::TallyCode() {
+  if (m_nCommentSeen > 0) {
+    AddMixed();
+  } else {
+    AddLine(LineClass::Code);
+  }
+}
+
+void CStateTableCounter::RunAction(Action action, unsigned char b, bool last) {
+  switch (action) {
+    case kA:
+      if (b != '/' && !IsLineBlank(b)) m_bCodePending = true;
+      if (last) TallyCode();
+      break;
+    case kB: {
+      const bool opens = b == '/' || b == '*';
+      if (opens) {
+        if (m_bCodePending) {
+          ++m_nCodeSeen;
+          m_bCodePending = false;
+        }
+        ++m_nCommentSeen;
+      } else {
+        m_bCodePending = true;  // the slash was a division or the like
+      }
+      if (last) {
+        if (m_nCodeSeen > 0 && m_nCommentSeen > 0) {
+          AddMixed();
+        } else if (opens) {
+          AddLine(LineClass::Comment);
+        } else {
+          AddLine(LineClass::Code);
+        }
+      }
+      break;
+    }
+    case kC:
+      if (last) TallyComment();
+      break;
+    case kD:
+      if (m_nCommentSeen == 0) m_nCommentSeen = 1;  // the line began inside the comment
+      m_bCodePending = false;
+      if (last) TallyComment();
+      break;
+    case kE:
+      if (last) TallyCode();
+      break;
+  }
+}
+
+int32_t CStateTableCounter::Step(std::string_view line, std::size_t pos, int32_t state) {
+  if (state < 0 || state >= kStates || pos >= line.size()) {
+    brindle::Trace("Fatal Error: result = %d\n", state);
+    return 0;
+  }
+  const auto b = static_cast<unsigned char>(line[pos]);
+  const bool last = pos + 1 == line.size();
+  const Column* column = m_table[state];
+  while (column->byte >= 0 && column->byte != b) ++column;
+  RunAction(column->action, b, last);
+  int32_t next = column->next;
+  if (last) next = kEndOfLine[next];
+  // A character literal holds one byte, or a backslash and one byte, before
+  // its closing apostrophe; anything longer falls back to code.
+  if ((state == 8 || state == 9) && next == 8 && !last && line[pos + 1] != '\'') next = 0;
+  if (next < 0 || next >= kStates) brindle::Trace("Fatal Error: result = %d\n", next);
+  return next;
+}
+
+void CStateTableCounter::CountLine(std::string_view line) {
+  const auto* s = reinterpret_cast<const unsigned char*>(line.data());
+  const std::size_t n = line.size();
+  int32_t state = m_nTableState;
+  std::size_t pos = 0;
+  // Runs of bytes that leave the state as it is, and whose actions only
+  // matter at the last byte, are passed over in one go; every other byte
+  // goes through Step.
+  while (pos < n) {
+    switch (state) {
+      case 0: {
+        const std::size_t stop = kCodeStops.FindFirst(s, pos, n);
+        if (!m_bCodePending) {
+          for (std::size_t i = pos; i < stop; ++i) {
+            if (!IsLineBlank(s[i])) {
+              m_bCodePending = true;
+              break;
+            }
+          }
+        }
+        if (stop >= n) {
+          TallyCode();
+          pos = n;
+          continue;
+        }
+        pos = stop;
+        break;
+      }
+      case 2:
+        TallyComment();
+        state = kEndOfLine[2];
+        pos = n;
+        continue;
+      case 3: {
+        const void* star = std::memchr(s + pos, '*', n - pos);
+        if (!star) {
+          TallyComment();
+          pos = n;
+          continue;
+        }
+        pos = static_cast<std::size_t>(static_cast<const unsigned char*>(star) - s);
+        break;
+      }
+      case 6: {
+        const std::size_t stop = kStringStops.FindFirst(s, pos, n);
+        if (stop >= n) {
+          TallyCode();
+          pos = n;
+          continue;
+        }
+        pos = stop;
+        break;
+      }
+      default:
+        break;
+    }
+    state = Step(line, pos, state);
+    ++pos;
+  }
+  m_nTableState = state;
+}
+
+void CStateTableCounter::CountLines(CStdioExFile& file) {
+  m_nTableState = 0;
+  const bool stringSpansLines = (m_mode & StatisticsMode::StringSpansLines) != 0;
+  std::string_view line;
+  while (file.ReadLine(line)) {
+    m_nCodeSeen = 0;
+    m_nCommentSeen = 0;
+    m_bCodePending = false;
+    AddLine(0);
+    if (m_nTableState == 6 && !stringSpansLines) m_nTableState = 0;
+    line = TrimLine(line);
+    if (line.empty()) {
+      if (m_nTableState == 3) {
+        AddBlankInBlockComment();
+      } else {
+        AddLine(LineClass::Blank);
+      }
+      continue;
+    }
+    CountLine(line);
+  }
+  ReportReadError(file);
+}
+
+void CStateTableCounter::CountFile() {
+  m_nTableState = 0;
+  CStdioExFile file;
+  if (!file.Open(m_record.path)) {
+    brindle::Trace("Failed to Open file %s\n", m_record.path.c_str());
+    return;
+  }
+  CountLines(file);
+  file.Close();
+}
