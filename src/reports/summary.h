@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -21,3 +22,47 @@ std::string FormatPercent(uint32_t part, uint32_t whole);
 std::string FormatCount(int32_t value);
 // Local time as "%Y-%m-%d %H:%M:%S".
 std::string FormatNow();
+
+// One column of the summary grid: its caption and the dialog identifiers of
+// its count cell and its percentage cell.
+struct SummaryGridColumn {
+  const char* caption;
+  int countCellId;
+  int percentCellId;
+};
+
+// Number, Lines, Code, Comment, Mixed, Blank, left to right.
+const std::array<SummaryGridColumn, 6>& SummaryGridColumns();
+
+// Labels of the grid's caption row, count row and percentage row.
+inline constexpr const char* kSummaryCaptionRowLabel = "Total:";
+inline constexpr const char* kSummaryCountRowLabel = "#:";
+inline constexpr const char* kSummaryPercentRowLabel = "%:";
+
+// The totals of the shown count and the twelve value texts of the summary
+// grid. A view only displays the texts; the report writers read Totals().
+class CSummary {
+ public:
+  enum Column { Number, Lines, Code, Comment, Mixed, Blank, ColumnCount };
+
+  const SummaryTotals& Totals() const { return m_totals; }
+  // Empty outside the grid.
+  const std::string& GetCountText(int column) const;
+  const std::string& GetPercentText(int column) const;
+
+  // Fills one grid column: empty texts for a negative value, otherwise the
+  // value ("%d") and its share of the whole.
+  void ShowSummaryRow(int column, int32_t value, int32_t whole);
+  // After a count: files is fileCount when above 0, else the table's row
+  // count; every row's counts are added to the totals (which the count's
+  // start has cleared; sums wrap as unsigned 32-bit values), then the grid
+  // is filled.
+  void UpdateSummary(const CResultTable& table, int32_t fileCount);
+  // All totals 0 and all twelve value texts empty.
+  void ClearSummary();
+
+ private:
+  SummaryTotals m_totals;
+  std::array<std::string, ColumnCount> m_countTexts;
+  std::array<std::string, ColumnCount> m_percentTexts;
+};
