@@ -102,6 +102,7 @@ class ProgressCancelPoll : public CancelPoll {
 int CountWorkerProc(std::unique_ptr<CountJob> job, CountHost& host);
 
 // Starts CountWorkerProc on a new thread and returns it; the owner joins it
-// and the host must outlive it. When no thread can be made, the job is
+// after CountEnd has returned (never inside a host call, which the worker is
+// waiting on), and the host must outlive it. When no thread can be made, the job is
 // dropped (with a trace line) and the returned thread is not joinable.
 std::thread StartCountWorker(std::unique_ptr<CountJob> job, CountHost& host);
