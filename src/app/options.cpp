@@ -35,7 +35,7 @@ const std::string& PreferencesPath() {
 void SetPreferencesPath(const std::string& path) {
   std::lock_guard<std::mutex> lock(g_pathMutex);
   g_preferencesPath = path;
-  g_pathSet = true;
+  g_pathSet = !path.empty();
 }
 
 void ReadOptionsFrom(const std::string& path, COptions& options) {

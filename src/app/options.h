@@ -17,6 +17,7 @@ COptions& GetOptions();
 // Full path of preferences.ini (dat/user below the application folder),
 // computed on first use unless set before.
 const std::string& PreferencesPath();
+// An empty path makes the next PreferencesPath() call compute it again.
 void SetPreferencesPath(const std::string& path);
 
 // Reads section "Options" of PreferencesPath() into GetOptions(). Missing or

@@ -1,0 +1,286 @@
+#include "languages/data_files.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <tinyxml.h>
+
+#include <climits>
+#include <cstdlib>
+#include <optional>
+
+#include "platform/file_utils.h"
+#include "platform/trace.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using testing_support::ReadFile;
+using testing_support::RunningAsRoot;
+using testing_support::TempDir;
+
+std::string WithHeader(const std::string& headerElement) {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n" + headerElement +
+         "\n<lang_grammars />\n";
+}
+
+struct VersionCase {
+  const char* text;
+  bool ok;
+  uint32_t packed;
+  int32_t build;
+};
+
+TEST(DataFileVersion, ParsesFourNumbersAndRejectsTheRest) {
+  const VersionCase cases[] = {
+      {"1.0.1.183", true, 0x01000100u, 183},
+      {"1.0.0.1", true, 0x01000000u, 1},
+      {"0.9.9.9", true, 0x00090900u, 9},
+      {"2.5.0.7", true, 0x02050000u, 7},
+      {"255.255.255.2147483647", true, 0xFFFFFF00u, 2147483647},
+      {" 1. 0.1x.5", true, 0x01000100u, 5},  // C-library conversion of each piece
+      {"1..1.1", true, 0x01000100u, 1},      // an empty piece is a zero
+      {"1.0.1.0", false, 0, 0},
+      {"1.0.1.-4", false, 0, 0},
+      {"1.0.1", false, 0, 0},
+      {"1.0.1.2.3", false, 0, 0},
+      {"256.0.0.1", false, 0, 0},
+      {"1.-1.0.1", false, 0, 0},
+      {"", false, 0, 0},
+      {"abc", false, 0, 0},
+  };
+  for (const VersionCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    uint32_t packed = 0xDEADBEEF;
+    int32_t build = -7;
+    EXPECT_EQ(ParseDataFileVersion(c.text, packed, build), c.ok);
+    if (c.ok) {
+      EXPECT_EQ(packed, c.packed);
+      EXPECT_EQ(build, c.build);
+    }
+  }
+}
+
+struct ResolveCase {
+  const char* name;
+  std::optional<std::string> userCopy;  // none: no user copy
+  bool picksUser;
+};
+
+TEST(ResolveDataFile, ReadModeTakesTheUserCopyOnlyWithAnAcceptedHeader) {
+  const std::string ok = WithHeader("<header version=\"1.0.1.183\" />");
+  const ResolveCase cases[] = {
+      {"current", ok, true},
+      {"1.0.0.1", "<header version=\"1.0.0.1\"/><lang_grammars/>", true},
+      {"2.5.0.7", "<header version=\"2.5.0.7\"/>", true},
+      {"1.255 minor", "<header version=\"1.255.0.1\"/>", true},
+      {"header after content", "<lang_grammars/><header version=\"1.0.1.183\"/>", true},
+      {"0.9.9.9", "<header version=\"0.9.9.9\"/>", false},
+      {"0.255.255.1", "<header version=\"0.255.255.1\"/>", false},
+      {"build 0", "<header version=\"1.0.1.0\"/>", false},
+      {"three parts", "<header version=\"1.0.1\"/>", false},
+      {"five parts", "<header version=\"1.0.1.2.3\"/>", false},
+      {"major 256", "<header version=\"256.0.0.1\"/>", false},
+      {"no header", "<?xml version=\"1.0\" ?><lang_grammars/>", false},
+      {"no version", "<header/><lang_grammars/>", false},
+      {"header nested", "<lang_grammars><header version=\"1.0.1.183\"/></lang_grammars>", false},
+      {"damaged xml", "<header version=\"1.0.1.183\"/><lang_grammars><lang_grammar></lang_grammars>", false},
+      {"empty file", "", false},
+      {"binary", std::string("<header version=\"1.0.1.183\"/>\0\x01\x02", 32), false},
+      {"missing", std::nullopt, false},
+  };
+  for (const ResolveCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir app;
+    if (c.userCopy) app.Write("dat/user/lang_grammar.xml", *c.userCopy);
+    const std::string expected =
+        app.path() + (c.picksUser ? "/dat/user/lang_grammar.xml" : "/dat/default/lang_grammar.xml");
+    EXPECT_EQ(ResolveDataFile("lang_grammar.xml", DATA_FILE_READ, app.path()), expected);
+  }
+}
+
+TEST(ResolveDataFile, TracesTheVersionOfAUserCopy) {
+  TempDir app;
+  const std::string user = app.Write("dat/user/filter_tree.xml", WithHeader("<header version=\"1.0.1.183\"/>"));
+  brindle::ScopedTraceCapture capture;
+  EXPECT_EQ(ResolveDataFile("filter_tree.xml", DATA_FILE_READ, app.path()), user);
+  EXPECT_TRUE(capture.Contains("File: [" + user + "], Version: [01000100], Build: [183]\n"));
+}
+
+TEST(ResolveDataFile, UserDefaultAndUnknownModes) {
+  TempDir app;
+  EXPECT_EQ(ResolveDataFile("preferences.ini", DATA_FILE_USER, app.path()), app / "dat/user/preferences.ini");
+  EXPECT_FALSE(brindle::FileExists(app / "dat/user/preferences.ini"));
+  EXPECT_EQ(ResolveDataFile("filter_tree.xml", DATA_FILE_DEFAULT, app.path()), app / "dat/default/filter_tree.xml");
+  EXPECT_EQ(ResolveDataFile("filter_tree.xml", 3, app.path()), "");
+  EXPECT_EQ(ResolveDataFile("filter_tree.xml", -1, app.path()), "");
+
+  const std::string saved = AppFolder();
+  SetAppFolder(app.path());
+  EXPECT_EQ(ResolveDataFile("lang_grammar.xml", DATA_FILE_USER), app / "dat/user/lang_grammar.xml");
+  SetAppFolder(saved);
+}
+
+TEST(AppFolder, ExecutableFolderWhenTheDataIsBesideItElseItsParent) {
+  TempDir root;
+  root.Write("installed/dat/default/filter_tree.xml", "<x/>");
+  root.Write("tree/dat/default/filter_tree.xml", "<x/>");
+  root.MakeDir("tree/bin");
+  root.Write("other/bin/dat/default/lang_grammar.xml", "<x/>");  // not the test file
+  const struct {
+    std::string exe;
+    std::string folder;
+  } cases[] = {
+      {root / "installed/tallyfox", root / "installed"},
+      {root / "tree/bin/tallyfox", root / "tree"},
+      {root / "tree/bin//tallyfox", root / "tree"},
+      {root / "other/bin/tallyfox", root / "other"},
+      {root / "nowhere/deeper/bin/tallyfox", root / "nowhere/deeper"},  // the parent is not tested
+      {"/tallyfox", ""},
+      {"tallyfox", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.exe);
+    EXPECT_EQ(AppFolderForExecutable(c.exe), c.folder);
+  }
+}
+
+TEST(AppFolder, RealTestBinaryInBuildBinFindsTheBuildFolder) {
+  // The test runs from build/bin, which holds no dat/ of its own.
+  char resolved[PATH_MAX];
+  ASSERT_NE(::realpath(TALLYFOX_BINARY_DIR, resolved), nullptr);
+  ASSERT_FALSE(brindle::FileExists(std::string(resolved) + "/bin/dat/default/filter_tree.xml"));
+  const std::string saved = AppFolder();
+  FindAppFolder();
+  EXPECT_EQ(AppFolder(), resolved);
+  SetAppFolder(saved);
+}
+
+TEST(LoadDataDocument, RefusesWhatIsNotAReadableXmlTextFile) {
+  TempDir dir;
+  const std::string huge = dir / "huge.xml";
+  {
+    const std::string head = "<header version=\"1.0.1.183\"/>";
+    testing_support::WriteFile(huge, head);
+    ASSERT_EQ(::truncate(huge.c_str(), static_cast<off_t>(kMaxDataFileSize) + 1), 0);  // sparse
+  }
+  const struct {
+    std::string path;
+    const char* error;
+  } cases[] = {
+      {dir / "missing.xml", "Failed to open file: No such file or directory"},
+      {dir.MakeDir("folder.xml"), "Failed to open file: Is a directory"},
+      {huge, "too large"},
+      {dir.Write("nul.xml", std::string("<a/>\0<b/>", 9)), "NUL byte"},
+      {dir.Write("empty.xml", ""), "Error document empty"},
+      {dir.Write("bad.xml", "<a>\n<b>\n</a>"), "(line 3, column 1)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    TiXmlDocument document;
+    std::string error;
+    EXPECT_FALSE(LoadDataDocument(document, c.path, error));
+    EXPECT_NE(error.find(c.error), std::string::npos) << error;
+  }
+}
+
+TEST(LoadDataDocument, TakesBytesAsTheyStandAndSkipsAByteOrderMark) {
+  TempDir dir;
+  // Bytes that are not UTF-8 must neither be decoded nor swallow the quote
+  // that closes the value.
+  const std::string path = dir.Write("latin1.xml", "\xEF\xBB\xBF<a v=\"caf\xE9\" w=\"\xC3\" x=\"a\r\nb\" />\r\n");
+  TiXmlDocument document;
+  std::string error;
+  ASSERT_TRUE(LoadDataDocument(document, path, error)) << error;
+  const TiXmlElement* a = document.FirstChildElement("a");
+  ASSERT_NE(a, nullptr);
+  EXPECT_STREQ(a->Attribute("v"), "caf\xE9");
+  EXPECT_STREQ(a->Attribute("w"), "\xC3");
+  EXPECT_STREQ(a->Attribute("x"), "a\nb");
+}
+
+TiXmlDocument CurrentDocument(const char* marker) {
+  TiXmlDocument document;
+  document.LinkEndChild(new TiXmlDeclaration("1.0", "UTF-8", "yes"));
+  AddDataFileHeader(document);
+  auto* content = new TiXmlElement("content");
+  content->SetAttribute("marker", marker);
+  document.LinkEndChild(content);
+  return document;
+}
+
+TEST(SaveDataDocument, CreatesTheUserFolderAndWritesTheHeader) {
+  TempDir app;
+  const std::string path = app / "dat/user/filter_tree.xml";
+  std::string error;
+  ASSERT_TRUE(SaveDataDocument(CurrentDocument("new"), path, error)) << error;
+  EXPECT_EQ(ReadFile(path),
+            "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n"
+            "<header version=\"1.0.1.183\" />\n"
+            "<content marker=\"new\" />\n");
+  EXPECT_TRUE(IsAcceptedDataFile(path));
+  EXPECT_FALSE(brindle::FileExists(path + ".bak"));
+}
+
+TEST(SaveDataDocument, KeepsAPreviousCopyThatWouldNotBeReadAsBak) {
+  const struct {
+    const char* name;
+    std::string previous;
+    bool kept;
+  } cases[] = {
+      {"accepted", WithHeader("<header version=\"1.0.1.183\"/>"), false},
+      {"truncated", "<header version=\"1.0.1.183\"/><lang_grammars><lang_gr", true},
+      {"old release", WithHeader("<header version=\"0.9.9.9\"/>"), true},
+      {"no header", "<lang_grammars><lang_grammar name=\"mine\" /></lang_grammars>", true},
+      {"binary", std::string("\x7f" "ELF\0\0\0", 7), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir app;
+    const std::string path = app.Write("dat/user/lang_grammar.xml", c.previous);
+    std::string error;
+    ASSERT_TRUE(SaveDataDocument(CurrentDocument("new"), path, error)) << error;
+    EXPECT_NE(ReadFile(path).find("marker=\"new\""), std::string::npos);
+    EXPECT_EQ(brindle::FileExists(path + ".bak"), c.kept);
+    if (c.kept) {
+      EXPECT_EQ(ReadFile(path + ".bak"), c.previous);
+    }
+  }
+}
+
+TEST(SaveDataDocument, KeepsEvenAPreviousCopyThatCannotBeRead) {
+  TempDir app;
+  const std::string path = app.Write("dat/user/lang_grammar.xml", "private bytes");
+  ASSERT_EQ(::chmod(path.c_str(), 0), 0);
+  std::string error;
+  ASSERT_TRUE(SaveDataDocument(CurrentDocument("new"), path, error)) << error;
+  ::chmod((path + ".bak").c_str(), 0600);
+  EXPECT_EQ(ReadFile(path + ".bak"), "private bytes");
+}
+
+TEST(SaveDataDocument, AFailedSaveLeavesThePreviousCopy) {
+  TempDir app;
+  const std::string previous = WithHeader("<header version=\"1.0.1.183\"/>");
+  const std::string path = app.Write("dat/user/lang_grammar.xml", previous);
+  std::string error;
+
+  // The target is a folder: nothing can replace it.
+  const std::string folder = app.MakeDir("dat/user/filter_tree.xml");
+  EXPECT_FALSE(SaveDataDocument(CurrentDocument("new"), folder, error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_TRUE(brindle::IsDirectory(folder));
+
+  // The parent is a file: the folder cannot be made.
+  app.Write("blocker", "x");
+  EXPECT_FALSE(SaveDataDocument(CurrentDocument("new"), app / "blocker/lang_grammar.xml", error));
+  EXPECT_EQ(ReadFile(app / "blocker"), "x");
+
+  if (RunningAsRoot()) GTEST_SKIP() << "root writes into read-only folders";
+  ASSERT_EQ(::chmod((app / "dat/user").c_str(), 0555), 0);
+  EXPECT_FALSE(SaveDataDocument(CurrentDocument("new"), path, error));
+  ::chmod((app / "dat/user").c_str(), 0755);
+  EXPECT_EQ(ReadFile(path), previous);
+}
+
+}  // namespace
