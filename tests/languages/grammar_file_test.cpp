@@ -195,8 +195,16 @@ TEST(GrammarFile, ValidFilesWithoutLanguagesGiveAnEmptyRegistry) {
 }
 
 TEST(GrammarFile, ReadsBytesAsTheyStandAfterAByteOrderMarkAndCrLf) {
+  // Written here rather than kept as a fixture, so that no checkout can
+  // change its line ends.
+  TempDir dir;
+  const std::string path = dir.Write(
+      "bom_crlf.xml",
+      "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\r\n"
+      "<header version=\"1.0.1.183\" />\r\n<lang_grammars>\r\n<lang_grammar name=\"Caf\xE9 \xC3\" type=\"5\">\r\n"
+      "<line_comment content=\"\xA7\" />\r\n</lang_grammar>\r\n</lang_grammars>\r\n");
   CLangGrammarRegistry registry;
-  ASSERT_TRUE(registry.LoadGrammarFile(Fixture("bom_crlf_grammar.xml"))) << registry.LastError();
+  ASSERT_TRUE(registry.LoadGrammarFile(path)) << registry.LastError();
   const CLangGrammarEntry* entry = registry.FindGrammar(5);
   ASSERT_NE(entry, nullptr);
   EXPECT_EQ(entry->name, "Caf\xE9 \xC3");
