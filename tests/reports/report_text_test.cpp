@@ -47,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
         EscapeCase{"above_unicode", "\xF4\x90\x80\x80", kFffd + kFffd + kFffd + kFffd},
         EscapeCase{"non_characters_fffe_ffff", "\xEF\xBF\xBE\xEF\xBF\xBF", kFffd + kFffd},
         EscapeCase{"del_and_c1_allowed", "\x7F\xC2\x85", "\x7F\xC2\x85"}),
-    [](const testing::TestParamInfo<EscapeCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<EscapeCase>& param) { return std::string(param.param.name); });
 
 TEST(CsvFieldTest, QuotesOnlyWhereAFieldWouldSplit) {
   const struct {
@@ -123,7 +123,7 @@ TEST(ReportTextFileTest, FullDiskIsReportedAtTheLatestOnClose) {
   EXPECT_NE(file.ErrorMessage().find("/dev/full"), std::string::npos) << file.ErrorMessage();
 }
 
-TEST(ReportTextFileTest, PrintfHasNoLengthLimit) {
+TEST(PrintfTest, HasNoLengthLimit) {
   const std::string longText(5000, 'q');
   EXPECT_EQ(report_text::Printf("<%s>%d", longText.c_str(), 7), "<" + longText + ">7");
   EXPECT_EQ(report_text::Printf("%s", ""), "");

@@ -121,10 +121,14 @@ TEST(XmlReportTest, StaysWellFormedWithAwkwardNames) {
   const std::string report = dir / "report.xml";
   const std::string lint = dir / "lint.txt";
   EXPECT_EQ(RunProgram({"xmllint", "--noout", report}, lint), 0) << ReadFile(lint);
-  EXPECT_EQ(RunProgram({"xmllint", "--xpath", "string(/statistics/file[3]/name)", report}, lint), 0);
-  EXPECT_EQ(ReadFile(lint), "bell\xEF\xBF\xBD" "and\ttab.c");
-  EXPECT_EQ(RunProgram({"xmllint", "--xpath", "string(/statistics/file[1]/@id)", report}, lint), 0);
-  EXPECT_EQ(ReadFile(lint), "/odd & <dir>/say \"hi\" it's,here.c");
+  const auto xpath = [&](const char* expression) {
+    EXPECT_EQ(RunProgram({"xmllint", "--xpath", expression, report}, lint), 0) << ReadFile(lint);
+    std::string value = ReadFile(lint);
+    if (!value.empty() && value.back() == '\n') value.pop_back();  // newer xmllint ends the value with one
+    return value;
+  };
+  EXPECT_EQ(xpath("string(/statistics/file[3]/name)"), "bell\xEF\xBF\xBD" "and\ttab.c");
+  EXPECT_EQ(xpath("string(/statistics/file[1]/@id)"), "/odd & <dir>/say \"hi\" it's,here.c");
 }
 
 TEST(HtmlReportTest, EscapesNamesAndFoldersAndStaysUtf8) {
@@ -224,7 +228,7 @@ TEST(XmlReportTest, StylesheetRoundsHalfwaySharesUp) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, TextReportTest, testing::Values(kCsv, kXml, kHtml),
-                         [](const testing::TestParamInfo<Format>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<Format>& param) { return std::string(param.param.name); });
 
 class WriteFailureTest : public testing::TestWithParam<Format> {};
 
@@ -253,7 +257,7 @@ TEST_P(WriteFailureTest, ReadOnlyFolderIsReported) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, WriteFailureTest, testing::Values(kCsv, kXml, kHtml, kExcel),
-                         [](const testing::TestParamInfo<Format>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<Format>& param) { return std::string(param.param.name); });
 
 // Only the text writers: they empty the file in place, which /dev/full
 // allows, and then every write fails with "No space left on device".
