@@ -189,7 +189,9 @@ TEST(LoadDataDocument, TakesBytesAsTheyStandAndSkipsAByteOrderMark) {
   TempDir dir;
   // Bytes that are not UTF-8 must neither be decoded nor swallow the quote
   // that closes the value.
-  const std::string path = dir.Write("latin1.xml", "\xEF\xBB\xBF<a v=\"caf\xE9\" w=\"\xC3\" x=\"a\r\nb\" />\r\n");
+  const std::string path = dir.Write("latin1.xml",
+                                     "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n"
+                                     "<a v=\"caf\xE9\" w=\"\xC3\" x=\"a\r\nb\" />\r\n");
   TiXmlDocument document;
   std::string error;
   ASSERT_TRUE(LoadDataDocument(document, path, error)) << error;
