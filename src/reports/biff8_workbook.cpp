@@ -9,10 +9,12 @@
 #pragma GCC diagnostic ignored "-Wold-style-cast"
 #include <gsf/gsf-outfile-msole.h>
 #include <gsf/gsf-outfile.h>
-#include <gsf/gsf-output-stdio.h>
+#include <gsf/gsf-output-memory.h>
 #include <gsf/gsf-output.h>
 #include <gsf/gsf-utils.h>
 #pragma GCC diagnostic pop
+
+#include "reports/report_text.h"
 
 namespace {
 
@@ -421,6 +423,8 @@ void CBiff8Workbook::AppendSheet(std::string& out, const Sheet& sheet, bool firs
     PutU16(d, 0);
     PutRecord(out, kDimensions, d);
   }
+  out.append(sheet.cells);
+  // The view settings follow the cell table.
   {
     std::string d;
     // Grid lines, headers, zeros, default grid colour, outline symbols;
@@ -434,7 +438,6 @@ void CBiff8Workbook::AppendSheet(std::string& out, const Sheet& sheet, bool firs
     PutU32(d, 0);
     PutRecord(out, kWindow2, d);
   }
-  out.append(sheet.cells);
   PutRecord(out, kEof, {});
 }
 
@@ -465,62 +468,70 @@ std::string CBiff8Workbook::Serialize() const {
   return out;
 }
 
-bool CBiff8Workbook::Save(const std::string& path, std::string& error) const {
+bool CBiff8Workbook::BuildCompoundFile(std::string& file, std::string& error) const {
   std::string stream = Serialize();
   // A stream under 4096 bytes would go to the container's mini-stream; zeros
   // after the last EOF keep it in ordinary sectors, which every reader takes.
   if (stream.size() < kMinStreamSize) stream.resize(kMinStreamSize, '\0');
   GsfInitOnce();
 
-  GError* openError = nullptr;
-  GsfOutput* sink = gsf_output_stdio_new(path.c_str(), &openError);
-  if (!sink) {
-    error = "Cannot create the file " + path + ": " + GsfErrorText(openError, "unknown error");
-    if (openError) g_error_free(openError);
-    return false;
-  }
-  GsfOutfile* container = gsf_outfile_msole_new(sink);
+  // The container is built in memory and written with plain system calls,
+  // so a failure carries the system's own description and the real name.
+  GsfOutput* sink = gsf_output_memory_new();
+  GsfOutfile* container = sink ? gsf_outfile_msole_new(sink) : nullptr;
   if (!container) {
-    error = "Cannot create the file " + path + ": the compound file could not be started";
-    gsf_output_close(sink);
-    g_object_unref(sink);
+    if (sink) g_object_unref(sink);
+    error = "The compound file could not be started";
     return false;
   }
-
   bool ok = true;
   GsfOutput* workbook = gsf_outfile_new_child(container, "Workbook", FALSE);
   if (!workbook) {
     ok = false;
-    error = "Cannot write to the file " + path + ": " + GsfErrorText(gsf_output_error(AsOutput(container)), "no stream");
+    error = GsfErrorText(gsf_output_error(AsOutput(container)), "The workbook stream could not be added");
   } else {
-    constexpr std::size_t kChunk = 1 << 16;
-    for (std::size_t at = 0; ok && at < stream.size(); at += kChunk) {
-      const std::size_t length = std::min(kChunk, stream.size() - at);
-      if (!gsf_output_write(workbook, length, reinterpret_cast<const guint8*>(stream.data() + at))) {
-        ok = false;
-        error = "Cannot write to the file " + path + ": " + GsfErrorText(gsf_output_error(workbook), "write failed");
-      }
+    if (!gsf_output_write(workbook, stream.size(), reinterpret_cast<const guint8*>(stream.data()))) {
+      ok = false;
+      error = GsfErrorText(gsf_output_error(workbook), "The workbook stream could not be written");
     }
     if (!gsf_output_close(workbook) && ok) {
       ok = false;
-      error = "Cannot write to the file " + path + ": " + GsfErrorText(gsf_output_error(workbook), "write failed");
+      error = GsfErrorText(gsf_output_error(workbook), "The workbook stream could not be written");
     }
     g_object_unref(workbook);
   }
-
-  // Closing the container writes its directory and closes the file itself.
+  // Closing the container writes its directory into the sink.
   if (!gsf_output_close(AsOutput(container)) && ok) {
     ok = false;
-    error = "Cannot close the file " + path + ": " + GsfErrorText(gsf_output_error(AsOutput(container)), "close failed");
+    error = GsfErrorText(gsf_output_error(AsOutput(container)), "The compound file could not be finished");
   }
-  if (!gsf_output_is_closed(sink) && !gsf_output_close(sink) && ok) {
-    ok = false;
-    error = "Cannot close the file " + path + ": " + GsfErrorText(gsf_output_error(sink), "close failed");
-  } else if (ok && gsf_output_error(sink)) {
-    ok = false;
-    error = "Cannot close the file " + path + ": " + GsfErrorText(gsf_output_error(sink), "close failed");
+  if (!gsf_output_is_closed(sink)) gsf_output_close(sink);
+  if (ok) {
+    const gsf_off_t size = gsf_output_size(sink);
+    const guint8* bytes = gsf_output_memory_get_bytes(reinterpret_cast<GsfOutputMemory*>(sink));
+    if (size <= 0 || !bytes) {
+      ok = false;
+      error = "The compound file is empty";
+    } else {
+      file.assign(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size));
+    }
   }
   g_object_unref(container);
   g_object_unref(sink);
   return ok;
+}
+
+bool CBiff8Workbook::Save(const std::string& path, std::string& error) const {
+  std::string bytes;
+  if (!BuildCompoundFile(bytes, error)) {
+    error = "Cannot write the workbook " + path + ": " + error;
+    return false;
+  }
+  CReportTextFile file(path);
+  if (file.Open()) {
+    file.Raw(bytes);
+    if (file.Close()) return true;
+  }
+  error = file.ErrorMessage();
+  return false;
 }

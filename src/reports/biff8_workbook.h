@@ -41,8 +41,11 @@ class CBiff8Workbook {
 
   // The bytes of the "Workbook" stream.
   std::string Serialize() const;
-  // Writes the compound file. On failure `error` holds the system's
-  // description with the file name, and a partial file may stay.
+  // The whole compound file (.xls) in memory.
+  bool BuildCompoundFile(std::string& file, std::string& error) const;
+  // Writes the compound file to `path` (created, or emptied when present).
+  // On failure `error` holds the system's description with the file name;
+  // what was written stays.
   bool Save(const std::string& path, std::string& error) const;
 
   // UTF-8 to UTF-16; bytes that do not form valid UTF-8 map to U+0000-U+00FF.
