@@ -8,6 +8,7 @@
 
 #include "app/options.h"
 #include "platform/file_utils.h"
+#include "platform/ini_file.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -123,6 +124,53 @@ TEST(SourceFolders, RowsThatCannotBeStoredAreLeftOutWithoutAGap) {
   options.LastSelectedSrcFolder = "/x\r\n[Options]";
   ASSERT_TRUE(list.SaveSourceFolders(path, options));
   EXPECT_EQ(ReadFile(path), "[SRC_DIR_LIST]\nDir0=/a\nChecked0=2\nDir1=/b\nChecked1=0\nLastSelectedSrcFolder=\n");
+}
+
+// The list is read and written in one pass; it must come out exactly as the
+// key-by-key INI access would have it.
+TEST(SourceFolders, OnePassAccessAgreesWithTheIniDocument) {
+  const std::string texts[] = {
+      "",
+      "no end",
+      "[Options]\nStatisticsMode=1",
+      "[SRC_DIR_LIST]",
+      "[SRC_DIR_LIST]\nDir0=/a",
+      "[src_dir_list] trailing junk\r\n ; note\r\n dir0 = /a \r\nDIR1=/b\r\nChecked1=1\r\n\r\n\r\n[Next]\r\nk=v\r\n",
+      "[SRC_DIR_LIST]\nDir0=/first\nDir0=/second\njunk line\n\n[SRC_DIR_LIST]\nDir1=/hidden\n",
+      "[Other]\nDir0=/x\n[ SRC_DIR_LIST ]\n\n=nokey\n[bad\nDir0=/y\n  \n",
+      "[SRC_DIR_LIST]\nDir0=/a\n# comment\nChecked0=0\n   ",
+      "[A]\n[SRC_DIR_LIST]\nLastSelectedSrcFolder=/l\n[B]\nDir0=/b",
+  };
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    TempDir dir;
+    const std::string path = dir.Write("preferences.ini", text);
+
+    CSourceFolderList list;
+    COptions options;
+    list.LoadSourceFolders(path, options);
+    Rows expected;
+    for (int n = 0;; ++n) {
+      const std::string folder = brindle::GetKeyValue(path, "SRC_DIR_LIST", "Dir" + std::to_string(n));
+      if (folder.empty()) break;
+      const std::string checked = brindle::GetKeyValue(path, "SRC_DIR_LIST", "Checked" + std::to_string(n));
+      expected.emplace_back(folder, checked.empty() ? 2 : std::stoi(checked));
+    }
+    EXPECT_EQ(RowsOf(list), expected);
+    EXPECT_EQ(options.LastSelectedSrcFolder, brindle::GetKeyValue(path, "SRC_DIR_LIST", "LastSelectedSrcFolder"));
+
+    list.AddSourceFolder(" /new folder ", 1, options);
+    brindle::CIniDocument reference;
+    reference.Parse(text);
+    reference.ClearSection("SRC_DIR_LIST");
+    for (int n = 0; n < list.Count(); ++n) {
+      reference.SetValue("SRC_DIR_LIST", "Dir" + std::to_string(n), list.At(n).path);
+      reference.SetValue("SRC_DIR_LIST", "Checked" + std::to_string(n), std::to_string(list.At(n).state));
+    }
+    reference.SetValue("SRC_DIR_LIST", "LastSelectedSrcFolder", options.LastSelectedSrcFolder);
+    ASSERT_TRUE(list.SaveSourceFolders(path, options));
+    EXPECT_EQ(ReadFile(path), reference.Text());
+  }
 }
 
 TEST(SourceFolders, AFailedSaveReportsItAndLeavesTheFile) {
