@@ -5,10 +5,12 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
 #include <mutex>
+#include <string_view>
 #include <vector>
 
 #include "platform/c_number.h"
@@ -78,6 +80,54 @@ const std::string& AppFolder() {
   return g_appFolder;
 }
 
+namespace {
+
+// Deepest element nesting in the text, counted the way the parser nests:
+// comments, declarations, CDATA and quoted attribute values hold no tags.
+// The parser recurses once per level, so a deep enough file would exhaust
+// the stack; it is measured before parsing.
+std::size_t NestingDepth(std::string_view text) {
+  std::size_t depth = 0, deepest = 0, i = 0;
+  const auto skipPast = [&text](std::size_t from, std::string_view end) {
+    const std::size_t at = text.find(end, from);
+    return at == std::string_view::npos ? text.size() : at + end.size();
+  };
+  while (i < text.size()) {
+    if (text[i] != '<') {
+      ++i;
+    } else if (text.compare(i, 4, "<!--") == 0) {
+      i = skipPast(i + 4, "-->");
+    } else if (text.compare(i, 9, "<![CDATA[") == 0) {
+      i = skipPast(i + 9, "]]>");
+    } else if (text.compare(i, 2, "<?") == 0) {
+      i = skipPast(i + 2, "?>");
+    } else if (text.compare(i, 2, "<!") == 0) {
+      i = skipPast(i + 2, ">");
+    } else if (text.compare(i, 2, "</") == 0) {
+      if (depth > 0) --depth;
+      i = skipPast(i + 2, ">");
+    } else {
+      char quote = 0;
+      std::size_t j = i + 1;
+      for (; j < text.size(); ++j) {
+        const char c = text[j];
+        if (quote) {
+          if (c == quote) quote = 0;
+        } else if (c == '"' || c == '\'') {
+          quote = c;
+        } else if (c == '>') {
+          break;
+        }
+      }
+      if (j >= text.size() || text[j - 1] != '/') deepest = std::max(deepest, ++depth);
+      i = j + 1;
+    }
+  }
+  return deepest;
+}
+
+}  // namespace
+
 bool LoadDataDocument(TiXmlDocument& document, const std::string& path, std::string& error) {
   error.clear();
   struct stat st;
@@ -89,7 +139,7 @@ bool LoadDataDocument(TiXmlDocument& document, const std::string& path, std::str
   std::string text;
   int code = 0;
   if (!brindle::ReadWholeFile(path, text, &code)) {
-    error = "Failed to open file: " + SystemErrorText(code);
+    error = "Failed to open file: " + (code == EINVAL ? std::string("not a regular file") : SystemErrorText(code));
     return false;
   }
   if (text.size() > kMaxDataFileSize) {
@@ -99,6 +149,10 @@ bool LoadDataDocument(TiXmlDocument& document, const std::string& path, std::str
   // The parser stops at a NUL byte, which would hide the rest of the file.
   if (text.find('\0') != std::string::npos) {
     error = "Not a text file: it holds a NUL byte";
+    return false;
+  }
+  if (NestingDepth(text) > kMaxDataFileDepth) {
+    error = "Elements are nested more than " + std::to_string(kMaxDataFileDepth) + " levels deep";
     return false;
   }
   std::size_t begin = 0;

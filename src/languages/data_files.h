@@ -35,13 +35,15 @@ bool IsAcceptedDataFile(const std::string& path);
 // Appends <header version="1.0.1.183"/> to the document.
 bool AddDataFileHeader(TiXmlDocument& document);
 
-// Data files larger than this are refused rather than parsed.
+// Data files larger than this, or with elements nested deeper than this,
+// are refused rather than parsed.
 constexpr std::size_t kMaxDataFileSize = 64u << 20;
+constexpr std::size_t kMaxDataFileDepth = 256;
 
 // Reads and parses an XML data file. Bytes are taken as they stand (8-bit
 // text, no UTF-8 decoding), a UTF-8 byte order mark is skipped and line ends
-// become '\n'. A missing, unreadable, huge or binary file, or one that does
-// not parse, gives false and the reason in `error` (with the line and column
+// become '\n'. A missing, unreadable, huge, binary or too deeply nested
+// file, or one that does not parse, gives false and the reason in `error` (with the line and column
 // of a parse error).
 bool LoadDataDocument(TiXmlDocument& document, const std::string& path, std::string& error);
 

@@ -20,6 +20,12 @@ using testing_support::ReadFile;
 using testing_support::RunningAsRoot;
 using testing_support::TempDir;
 
+std::string Repeat(const std::string& piece, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
 std::string WithHeader(const std::string& headerElement) {
   return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n" + headerElement +
          "\n<lang_grammars />\n";
@@ -175,6 +181,9 @@ TEST(LoadDataDocument, RefusesWhatIsNotAReadableXmlTextFile) {
       {dir.Write("nul.xml", std::string("<a/>\0<b/>", 9)), "NUL byte"},
       {dir.Write("empty.xml", ""), "Error document empty"},
       {dir.Write("bad.xml", "<a>\n<b>\n</a>"), "(line 3, column 1)"},
+      // Deep enough to overflow the parser's stack if it were parsed.
+      {dir.Write("deep.xml", Repeat("<a>", 200000) + Repeat("</a>", 200000)), "nested more than 256 levels"},
+      {dir.Write("deep_open.xml", "<header version=\"1.0.1.183\"/>" + Repeat("<a x='1'>", 257)), "nested more"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
@@ -183,6 +192,19 @@ TEST(LoadDataDocument, RefusesWhatIsNotAReadableXmlTextFile) {
     EXPECT_FALSE(LoadDataDocument(document, c.path, error));
     EXPECT_NE(error.find(c.error), std::string::npos) << error;
   }
+}
+
+TEST(LoadDataDocument, NestingCountsOnlyOpenElements) {
+  TempDir dir;
+  // Siblings, closed elements, comments, declarations and quoted '>' do not
+  // add to the depth; 256 levels are still read.
+  const std::string text = "<?xml version=\"1.0\" ?><!DOCTYPE x><!-- " + Repeat("<c>", 300) + " -->" +
+                           Repeat("<a v=\"x>y\">", 255) + Repeat("<b/>", 1000) + "<d><![CDATA[" +
+                           Repeat("<e>", 300) + "]]></d>" + Repeat("</a>", 255);
+  const std::string path = dir.Write("wide.xml", text);
+  TiXmlDocument document;
+  std::string error;
+  EXPECT_TRUE(LoadDataDocument(document, path, error)) << error;
 }
 
 TEST(LoadDataDocument, TakesBytesAsTheyStandAndSkipsAByteOrderMark) {
