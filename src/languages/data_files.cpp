@@ -26,7 +26,7 @@ bool g_appFolderSet = false;
 
 std::string SystemErrorText(int code) { return std::strerror(code); }
 
-// Folder of the running executable's file, found without a shell or PATH.
+// Path of the running executable, as the kernel knows it.
 std::string ExecutablePath() {
   std::vector<char> buffer(PATH_MAX + 1);
   const ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);

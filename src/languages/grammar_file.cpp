@@ -1,8 +1,8 @@
 // Reading and writing lang_grammar.xml.
 #include <tinyxml.h>
 
-#include <cerrno>
-#include <cstring>
+#include <memory>
+#include <string>
 
 #include "languages/data_files.h"
 #include "languages/lang_grammar_registry.h"
