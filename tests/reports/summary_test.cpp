@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <ctime>
 #include <memory>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -98,7 +97,12 @@ TEST(FormatNow, PrintsTheLocalTime) {
   const std::time_t before = std::time(nullptr);
   const std::string text = FormatNow();
   const std::time_t after = std::time(nullptr);
-  ASSERT_TRUE(std::regex_match(text, std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)"))) << text;
+  const std::string shape = "dddd-dd-dd dd:dd:dd";
+  ASSERT_EQ(text.size(), shape.size()) << text;
+  for (std::size_t i = 0; i < shape.size(); ++i) {
+    const bool digit = text[i] >= '0' && text[i] <= '9';
+    ASSERT_TRUE(shape[i] == 'd' ? digit : text[i] == shape[i]) << text;
+  }
   std::tm parsed{};
   ASSERT_EQ(std::sscanf(text.c_str(), "%d-%d-%d %d:%d:%d", &parsed.tm_year, &parsed.tm_mon, &parsed.tm_mday,
                         &parsed.tm_hour, &parsed.tm_min, &parsed.tm_sec),
