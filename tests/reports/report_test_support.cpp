@@ -7,7 +7,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <regex>
 
 extern char** environ;
 
@@ -39,8 +38,35 @@ std::vector<RowSpec> TwoFileRows() {
 }
 
 std::string NormaliseTimestamps(std::string text) {
-  static const std::regex stamp("[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}");
-  return std::regex_replace(text, stamp, "2011-09-07 04:09:38");
+  static constexpr std::string_view kShape = "dddd-dd-dd dd:dd:dd";
+  static constexpr std::string_view kFixed = "2011-09-07 04:09:38";
+  const auto matches = [&text](std::size_t at) {
+    for (std::size_t i = 0; i < kShape.size(); ++i) {
+      const char c = text[at + i];
+      if (kShape[i] == 'd' ? (c < '0' || c > '9') : c != kShape[i]) return false;
+    }
+    return true;
+  };
+  for (std::size_t at = 0; at + kShape.size() <= text.size(); ++at) {
+    if (matches(at)) {
+      text.replace(at, kShape.size(), kFixed);
+      at += kShape.size() - 1;
+    }
+  }
+  return text;
+}
+
+std::string CollapseSpaceBetweenTags(const std::string& html) {
+  std::string out;
+  out.reserve(html.size());
+  for (std::size_t i = 0; i < html.size(); ++i) {
+    out += html[i];
+    if (html[i] != '>') continue;
+    std::size_t j = i + 1;
+    while (j < html.size() && (html[j] == ' ' || html[j] == '\n' || html[j] == '\r' || html[j] == '\t')) ++j;
+    if (j < html.size() && html[j] == '<') i = j - 1;
+  }
+  return out;
 }
 
 std::string GoldenPath(const std::string& name) { return std::string(TALLYFOX_TEST_DATA) + "/reports/" + name; }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "reports/report_exporter.h"
@@ -41,6 +42,9 @@ std::vector<RowSpec> TwoFileRows();
 
 // Replaces every "YYYY-MM-DD hh:mm:ss" time stamp with 2011-09-07 04:09:38.
 std::string NormaliseTimestamps(std::string text);
+
+// Drops the white space between a '>' and the next '<'.
+std::string CollapseSpaceBetweenTags(const std::string& html);
 
 std::string GoldenPath(const std::string& name);
 

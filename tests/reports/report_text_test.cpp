@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <ostream>
 
 #include "support/temp_dir.h"
 
@@ -17,6 +18,8 @@ struct EscapeCase {
   std::string input;
   std::string expected;
 };
+
+void PrintTo(const EscapeCase& c, std::ostream* os) { *os << c.name; }
 
 class MarkupEscapeTest : public testing::TestWithParam<EscapeCase> {};
 

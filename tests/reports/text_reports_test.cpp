@@ -4,7 +4,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
-#include <regex>
+#include <ostream>
 
 #include "languages/data_files.h"
 #include "report_test_support.h"
@@ -39,6 +39,8 @@ struct Format {
   const char* extension;
   MakeExporter make;
 };
+
+void PrintTo(const Format& format, std::ostream* os) { *os << format.name; }
 
 const Format kCsv{"csv", ".csv", Maker<CCsvExporter>()};
 const Format kXml{"xml", ".xml", Maker<CXmlExporter>()};
@@ -208,11 +210,12 @@ TEST(XmlReportTest, ShippedStylesheetRendersTheReport) {
                                "<td class=\"number\">0.12%</td>", "<td class=\"number\">802</td>",
                                "<td class=\"number\">98.28%</td>", "<td class=\"number\">100%</td>"})
     EXPECT_NE(html.find(expected), std::string::npos) << expected;
-  const std::regex totalRow(
-      "<tr class=\"total\">\\s*<td>Total:</td>\\s*<td></td>\\s*<td class=\"number\">816</td>\\s*"
-      "<td class=\"number\">10</td>\\s*<td class=\"number\">3</td>\\s*<td class=\"number\">1</td>\\s*"
-      "<td class=\"number\">802</td>");
-  EXPECT_TRUE(std::regex_search(html, totalRow)) << html;
+  EXPECT_NE(report_testing::CollapseSpaceBetweenTags(html).find(
+                "<tr class=\"total\"><td>Total:</td><td></td><td class=\"number\">816</td>"
+                "<td class=\"number\">10</td><td class=\"number\">3</td><td class=\"number\">1</td>"
+                "<td class=\"number\">802</td><td></td></tr>"),
+            std::string::npos)
+      << html;
 }
 
 TEST(XmlReportTest, StylesheetRoundsHalfwaySharesUp) {
