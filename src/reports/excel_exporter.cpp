@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <charconv>
-#include <cstring>
 #include <exception>
 
 #include "reports/biff8_workbook.h"
