@@ -193,6 +193,11 @@ INSTANTIATE_TEST_SUITE_P(
                       BadFile{"RootTagInOtherCase", Document(R"(<Root text="R"/>)")},
                       BadFile{"Binary", Document(R"(<root text="R"/>)") + '\0' + "\x01\x02"},
                       BadFile{"UnclosedAttribute", Document(R"(<root text="R><language text="G"/></root>)")},
+                      BadFile{"DeeplyNested", Document("<root>" + [] {
+                                std::string deep;
+                                for (int i = 0; i < 200000; ++i) deep += "<language>";
+                                return deep;
+                              }())},
                       BadFile{"Directory", "", false, true}),
     [](const ::testing::TestParamInfo<BadFile>& caseInfo) { return std::string(caseInfo.param.name); });
 
