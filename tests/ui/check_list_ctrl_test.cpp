@@ -369,6 +369,27 @@ TEST_F(CheckListTest, RowsAndColumnsKeepTheirData) {
   EXPECT_TRUE(list.GetSelectedRows().empty());
 }
 
+TEST_F(CheckListTest, ColumnInsertedBetweenOthersMovesTheLaterOnesUp) {
+  AddRow(2, QStringLiteral("/src/a"));
+  list.SetCellState(0, 1, 1, false);
+  list.SetHeaderState(1, 2);
+  EXPECT_EQ(list.InsertColumn(1, QStringLiteral("Size"), Qt::AlignRight, 70), 1);
+  EXPECT_EQ(list.InsertColumn(99, QStringLiteral("Last"), Qt::AlignCenter, 40), 3);
+  QStringList headings;
+  for (int c = 0; c < list.GetColumnCount(); ++c) headings << list.headerItem()->text(c);
+  EXPECT_EQ(headings, QStringList({"", "Size", "Directory", "Last"}));
+  EXPECT_EQ(list.columnWidth(0), 50);
+  EXPECT_EQ(list.columnWidth(1), 70);
+  EXPECT_EQ(list.columnWidth(2), 300);
+  EXPECT_EQ(list.columnWidth(3), 40);
+  EXPECT_EQ((std::vector<int>{list.GetHeaderState(0), list.GetHeaderState(1), list.GetHeaderState(2)}),
+            (std::vector<int>{1, 0, 2}));
+  EXPECT_EQ(list.GetItemText(0, 1), "");
+  EXPECT_EQ(list.GetItemText(0, 2), "/src/a");
+  EXPECT_EQ((std::vector<int>{list.GetCellState(0, 0), list.GetCellState(0, 1), list.GetCellState(0, 2)}),
+            (std::vector<int>{2, 0, 1}));
+}
+
 TEST_F(CheckListTest, TraceTellsWhetherAPointHitABox) {
   AddRow(1);
   brindle::ScopedTraceCapture trace;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QEvent>
 #include <QTest>
 #include <QWidget>
@@ -200,9 +201,10 @@ class PlacementTest : public ::testing::Test {
   std::string Entry() const { return profile.GetProfileString("MainDlg", CLayoutManager::PLACEMENT_ENTRY); }
   void Store(const std::string& value) { ASSERT_TRUE(profile.WriteProfileString("MainDlg", "WindowPlacement", value)); }
 
-  // A window as the main window makes one: template size, then the manager.
+  // A window as the main window makes one: a dialog at its template size,
+  // then the manager.
   std::unique_ptr<QWidget> MakeWindow() {
-    auto window = std::make_unique<QWidget>();
+    auto window = std::make_unique<QDialog>();
     window->resize(400, 300);
     return window;
   }

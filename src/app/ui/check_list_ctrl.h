@@ -25,7 +25,8 @@ struct CheckRowData {
 // with a box toggles every box of its column. Only mouse clicks toggle boxes.
 //
 // Create all columns before inserting rows: a row has one state per column
-// that existed when it was inserted.
+// that existed when it was inserted. Add rows through InsertRow only: items
+// added through the QTreeWidget interface carry no states.
 class CCheckListCtrl : public QTreeWidget {
   Q_OBJECT
 

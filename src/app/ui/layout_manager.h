@@ -78,8 +78,9 @@ class CLayoutManager : public QObject {
   bool RestorePlacement(const QString& section);
   bool SavePlacement(const QString& section);
 
-  // The host's placement: its normal (restored) geometry, its show state and
-  // flags. False when the host is not a top-level window.
+  // The host's placement: its normal (restored) geometry (the window's
+  // client area in screen coordinates, as setGeometry() takes it), its show
+  // state and flags. False when the host is not a top-level window.
   bool GetPlacement(WindowPlacement& placement) const;
   // Gives the host that normal geometry and shows it in the saved state when
   // it is shown. Show states other than minimised (2, 6, 7, 11) and
