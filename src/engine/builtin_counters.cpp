@@ -8,9 +8,9 @@
 
 namespace {
 
-const ByteSet kApostropheCodeStops{'\'', '"'};
-const ByteSet kQuotedStops{'\\', '"'};
-const ByteSet kSlashCodeStops{'/', '\'', '"', '\\'};
+constexpr FixedByteSet<'\'', '"'> kApostropheCodeStops;
+constexpr FixedByteSet<'\\', '"'> kQuotedStops;
+constexpr FixedByteSet<'/', '\'', '"', '\\'> kSlashCodeStops;
 
 inline const unsigned char* Bytes(std::string_view line) {
   return reinterpret_cast<const unsigned char*>(line.data());
@@ -79,6 +79,8 @@ void CApostropheCommentCounter::ParseLine(std::string_view line, ParseState& sta
     }
   }
 }
+
+void CApostropheCommentCounter::CountLines(CStdioExFile& file) { StandardLoop(*this, file); }
 
 // ---- CSlashCommentCounter
 
@@ -158,6 +160,8 @@ void CSlashCommentCounter::ParseLine(std::string_view line, ParseState& state, b
   }
 }
 
+void CSlashCommentCounter::CountLines(CStdioExFile& file) { StandardLoop(*this, file); }
+
 // ---- CLeadingTokenCounter
 
 CLeadingTokenCounter::CLeadingTokenCounter(FileStatistics& record, int32_t mode, std::string token)
@@ -167,6 +171,8 @@ void CLeadingTokenCounter::ParseLine(std::string_view line, ParseState&, bool& h
   hasComment = line.size() >= m_token.size() && line.compare(0, m_token.size(), m_token) == 0;
   hasCode = !hasComment;
 }
+
+void CLeadingTokenCounter::CountLines(CStdioExFile& file) { StandardLoop(*this, file); }
 
 // ---- CBlockFlagCounter
 

@@ -4,32 +4,38 @@
 
 #include "engine/line_counter.h"
 
+// The built-in counters are final: their reading loops call their own
+// operations directly.
+
 // Type 101: ' starts a comment, double-quoted strings.
-class CApostropheCommentCounter : public CLineCounter {
+class CApostropheCommentCounter final : public CLineCounter {
  public:
   CApostropheCommentCounter(FileStatistics& record, int32_t mode);
   void ParseLine(std::string_view line, ParseState& state, bool& hasCode, bool& hasComment) override;
+  void CountLines(CStdioExFile& file) override;
 };
 
 // Types 201, 203, 204, 901: // and /* */ comments, "strings", 'c' literals.
-class CSlashCommentCounter : public CLineCounter {
+class CSlashCommentCounter final : public CLineCounter {
  public:
   CSlashCommentCounter(FileStatistics& record, int32_t mode);
   void ParseLine(std::string_view line, ParseState& state, bool& hasCode, bool& hasComment) override;
+  void CountLines(CStdioExFile& file) override;
 };
 
 // Types 801 (";") and 1201 ("#"): a line is a comment when it starts with the token.
-class CLeadingTokenCounter : public CLineCounter {
+class CLeadingTokenCounter final : public CLineCounter {
  public:
   CLeadingTokenCounter(FileStatistics& record, int32_t mode, std::string token);
   void ParseLine(std::string_view line, ParseState& state, bool& hasCode, bool& hasComment) override;
+  void CountLines(CStdioExFile& file) override;
 
  private:
   std::string m_token;
 };
 
 // Type 2602: slash comments with one block-comment flag per file; always mode 255.
-class CBlockFlagCounter : public CLineCounter {
+class CBlockFlagCounter final : public CLineCounter {
  public:
   explicit CBlockFlagCounter(FileStatistics& record);
   void CountFile() override;

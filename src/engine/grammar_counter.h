@@ -9,12 +9,14 @@
 // Counter for every language that has no built-in counter: classifies each
 // line against the language's grammar. The grammar is borrowed, not owned,
 // and must stay unchanged while the counter lives.
-class CGrammarCounter : public CLineCounter {
+class CGrammarCounter final : public CLineCounter {
  public:
   CGrammarCounter(const CLangGrammar& grammar, FileStatistics& record, int32_t mode);
   ~CGrammarCounter() override;
 
   void ParseLine(std::string_view line, ParseState& state, bool& hasCode, bool& hasComment) override;
+  // The standard loop, with direct calls of this class's operations.
+  void CountLines(CStdioExFile& file) override;
 
  private:
   const CLangGrammar& m_grammar;

@@ -1,11 +1,48 @@
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <string_view>
 
-#include "engine/file_statistics.h"
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
-class CStdioExFile;
+#include "engine/file_statistics.h"
+#include "platform/stdio_ex_file.h"
+
+namespace engine_detail {
+
+inline bool IsTrimmed(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+}  // namespace engine_detail
+
+// Space, tab, carriage return, line feed, vertical tab and form feed removed
+// at both ends.
+inline std::string_view TrimLine(std::string_view line) {
+  using engine_detail::IsTrimmed;
+  const auto* s = reinterpret_cast<const unsigned char*>(line.data());
+  std::size_t begin = 0;
+  std::size_t end = line.size();
+#if defined(__SSE2__)
+  // Indentation ends at a position that varies from line to line; finding it
+  // sixteen bytes at a time keeps that out of the branch predictor's way.
+  bool found = false;
+  while (!found && begin + 16 <= end) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + begin));
+    const __m128i low = _mm_sub_epi8(v, _mm_set1_epi8('\t'));  // \t..\r become 0..4
+    const __m128i white = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')),
+                                       _mm_cmpeq_epi8(_mm_min_epu8(low, _mm_set1_epi8(4)), low));
+    const unsigned other = ~static_cast<unsigned>(_mm_movemask_epi8(white)) & 0xFFFFu;
+    found = other != 0;
+    begin += found ? static_cast<std::size_t>(__builtin_ctz(other)) : 16;
+  }
+  if (!found)
+#endif
+    while (begin < end && IsTrimmed(s[begin])) ++begin;
+  while (end > begin && IsTrimmed(s[end - 1])) --end;
+  return line.substr(begin, end - begin);
+}
 
 // Base of every counter: one counter counts one file into one record.
 class CLineCounter {
@@ -34,6 +71,12 @@ class CLineCounter {
   int32_t Mode() const { return m_mode; }
 
  protected:
+  // The standard reading loop run on `self`. Counter classes that are final
+  // instantiate it for themselves, so that its calls of their operations are
+  // direct and inlined rather than virtual: the loop runs once per line.
+  template <class Counter>
+  static void StandardLoop(Counter& self, CStdioExFile& file);
+
   // After a reading loop: the trace line of a read error, if one ended it.
   void ReportReadError(const CStdioExFile& file) const;
 
@@ -41,6 +84,69 @@ class CLineCounter {
   int32_t m_mode;
 };
 
-// Space, tab, carriage return, line feed, vertical tab and form feed removed
-// at both ends.
-std::string_view TrimLine(std::string_view line);
+namespace engine_detail {
+
+// Counts are 32-bit; a file of more than INT32_MAX lines stops at the limit
+// instead of wrapping to negative numbers. No branch: the class of a line is
+// hard to predict, and a mispredicted jump costs more than the add.
+inline void AddBit(int32_t& count, int bit) { count += bit & static_cast<int>(count != INT32_MAX); }
+
+}  // namespace engine_detail
+
+inline void CLineCounter::AddLine(int lineClass) {
+  using engine_detail::AddBit;
+  if (lineClass == 0) {
+    AddBit(m_record.totalLines, 1);
+    return;
+  }
+  AddBit(m_record.codeLines, lineClass & 1);
+  AddBit(m_record.commentLines, (lineClass >> 1) & 1);
+  AddBit(m_record.blankLines, (lineClass >> 2) & 1);
+  AddBit(m_record.mixedLines, (lineClass >> 3) & 1);
+}
+
+inline void CLineCounter::AddBlankInBlockComment() {
+  AddLine((m_mode & StatisticsMode::BlankInBlockCommentAsComment) ? LineClass::Comment : LineClass::Blank);
+}
+
+inline void CLineCounter::AddBlankInString() {
+  AddLine((m_mode & StatisticsMode::BlankInStringAsBlank) ? LineClass::Blank : LineClass::Code);
+}
+
+inline void CLineCounter::AddMixed() {
+  int lineClass = LineClass::Mixed;
+  if (m_mode & StatisticsMode::MixedAsCode) lineClass |= LineClass::Code;
+  if (m_mode & StatisticsMode::MixedAsComment) lineClass |= LineClass::Comment;
+  AddLine(lineClass);
+}
+
+template <class Counter>
+void CLineCounter::StandardLoop(Counter& self, CStdioExFile& file) {
+  ParseState state;
+  const bool stringSpansLines = (self.Mode() & StatisticsMode::StringSpansLines) != 0;
+  std::string_view line;
+  while (file.ReadLine(line)) {
+    self.AddLine(0);
+    if (state.m_nMajorState == 1 && !stringSpansLines) state.m_nMajorState = 0;
+    line = TrimLine(line);
+    if (line.empty()) {
+      if (state.m_nMajorState == 2) {
+        self.AddBlankInBlockComment();
+      } else if (state.m_nMajorState == 1) {
+        self.AddBlankInString();
+      } else {
+        self.AddLine(LineClass::Blank);
+      }
+      continue;
+    }
+    bool hasCode = false;
+    bool hasComment = false;
+    self.ParseLine(line, state, hasCode, hasComment);
+    if (hasCode && hasComment) {
+      self.AddMixed();
+    } else if (hasCode || hasComment) {
+      self.AddLine(hasCode ? LineClass::Code : LineClass::Comment);
+    }
+  }
+  self.ReportReadError(file);
+}

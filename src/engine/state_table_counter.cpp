@@ -12,8 +12,8 @@ namespace {
 // block comments and strings carry over.
 constexpr int32_t kEndOfLine[10] = {0, 0, 0, 3, 3, 3, 6, 6, 0, 0};
 
-const ByteSet kCodeStops{'/', '"', '\''};
-const ByteSet kStringStops{'\\', '"'};
+constexpr FixedByteSet<'/', '"', '\''> kCodeStops;
+constexpr FixedByteSet<'\\', '"'> kStringStops;
 
 }  // namespace
 
@@ -35,6 +35,17 @@ CStateTableCounter::CStateTableCounter(FileStatistics& record) : CLineCounter(re
   set(7, {{any, 6, kE}});
   set(8, {{'\\', 9, kE}, {'\'', 0, kE}, {any, 8, kE}});
   set(9, {{any, 8, kE}});
+  // Byte classes and, per state and class, the first column that holds it.
+  static constexpr unsigned char kNamed[kClasses] = {'a', '/', '*', '"', '\'', '\\'};
+  std::memset(m_byteClass, 0, sizeof m_byteClass);
+  for (int c = 1; c < kClasses; ++c) m_byteClass[kNamed[c]] = static_cast<uint8_t>(c);
+  for (int state = 0; state < kStates; ++state) {
+    for (int c = 0; c < kClasses; ++c) {
+      uint8_t i = 0;
+      while (m_table[state][i].byte >= 0 && m_table[state][i].byte != kNamed[c]) ++i;
+      m_column[state][c] = i;
+    }
+  }
   m_nBlankMode = 1;
   ResetState();
 }
@@ -56,7 +67,7 @@ void CStateTableCounter::AddBlankInBlockComment() {
   }
 }
 
-void CStateTableCounter::TallyComment() {
+inline void CStateTableCounter::TallyComment() {
   if (m_nCodeSeen > 0) {
     AddMixed();
   } else {
@@ -64,7 +75,7 @@ void CStateTableCounter::TallyComment() {
   }
 }
 
-void CStateTableCounter::TallyCode() {
+inline void CStateTableCounter::TallyCode() {
   if (m_nCommentSeen > 0) {
     AddMixed();
   } else {
@@ -72,7 +83,7 @@ void CStateTableCounter::TallyCode() {
   }
 }
 
-void CStateTableCounter::RunAction(Action action, unsigned char b, bool last) {
+inline void CStateTableCounter::RunAction(Action action, unsigned char b, bool last) {
   switch (action) {
     case kA:
       if (b != '/' && !IsLineBlank(b)) m_bCodePending = true;
@@ -114,23 +125,26 @@ void CStateTableCounter::RunAction(Action action, unsigned char b, bool last) {
   }
 }
 
-int32_t CStateTableCounter::Step(std::string_view line, std::size_t pos, int32_t state) {
-  if (state < 0 || state >= kStates || pos >= line.size()) {
-    brindle::Trace("Fatal Error: result = %d\n", state);
-    return 0;
-  }
+inline int32_t CStateTableCounter::StepInState(std::string_view line, std::size_t pos, int32_t state) {
   const auto b = static_cast<unsigned char>(line[pos]);
   const bool last = pos + 1 == line.size();
-  const Column* column = m_table[state];
-  while (column->byte >= 0 && column->byte != b) ++column;
-  RunAction(column->action, b, last);
-  int32_t next = column->next;
+  const Column& column = m_table[state][m_column[state][m_byteClass[b]]];
+  RunAction(column.action, b, last);
+  int32_t next = column.next;
   if (last) next = kEndOfLine[next];
   // A character literal holds one byte, or a backslash and one byte, before
   // its closing apostrophe; anything longer falls back to code.
   if ((state == 8 || state == 9) && next == 8 && !last && line[pos + 1] != '\'') next = 0;
   if (next < 0 || next >= kStates) brindle::Trace("Fatal Error: result = %d\n", next);
   return next;
+}
+
+int32_t CStateTableCounter::Step(std::string_view line, std::size_t pos, int32_t state) {
+  if (state < 0 || state >= kStates || pos >= line.size()) {
+    brindle::Trace("Fatal Error: result = %d\n", state);
+    return 0;
+  }
+  return StepInState(line, pos, state);
 }
 
 void CStateTableCounter::CountLine(std::string_view line) {
@@ -189,7 +203,7 @@ void CStateTableCounter::CountLine(std::string_view line) {
       default:
         break;
     }
-    state = Step(line, pos, state);
+    state = StepInState(line, pos, state);
     ++pos;
   }
   m_nTableState = state;

@@ -8,7 +8,7 @@
 
 // Type 2601: a fixed ten-state automaton run over every byte of a line,
 // which decides the class of the line at its last byte; always mode 255.
-class CStateTableCounter : public CLineCounter {
+class CStateTableCounter final : public CLineCounter {
  public:
   explicit CStateTableCounter(FileStatistics& record);
 
@@ -33,7 +33,12 @@ class CStateTableCounter : public CLineCounter {
     Action action;
   };
   static constexpr int kStates = 10;
+  // The bytes the table names (/ * " ' \) each have a class; every other
+  // byte is class 0. Which column a byte takes depends only on its class.
+  static constexpr int kClasses = 6;
 
+  // Step without the range check, for the counting loop.
+  int32_t StepInState(std::string_view line, std::size_t pos, int32_t state);
   void RunAction(Action action, unsigned char b, bool last);
   // The tally at the last byte of the line, by action.
   void TallyComment();
@@ -47,4 +52,6 @@ class CStateTableCounter : public CLineCounter {
   bool m_bCodePending = false;
   int32_t m_nBlankMode = 1;
   Column m_table[kStates][4];
+  uint8_t m_byteClass[256];
+  uint8_t m_column[kStates][kClasses];  // index into m_table[state]
 };
