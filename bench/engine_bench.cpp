@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -188,8 +189,13 @@ void SetThroughput(benchmark::State& state, const std::string& text, std::size_t
   const double bytes = static_cast<double>(state.iterations()) * size;
   state.SetBytesProcessed(static_cast<int64_t>(bytes));
   state.counters["decimal_MB"] = benchmark::Counter(bytes / 1e6, benchmark::Counter::kIsRate);
-  const auto lines = static_cast<double>(std::count(text.begin(), text.end(), '\n'));
-  state.counters["bytes/line"] = benchmark::Counter(lines > 0 ? static_cast<double>(text.size()) / lines : 0.0);
+  static std::map<const std::string*, double> lineLengths;  // texts are static; count each once
+  auto [it, added] = lineLengths.try_emplace(&text, 0.0);
+  if (added) {
+    const auto lines = static_cast<double>(std::count(text.begin(), text.end(), '\n'));
+    it->second = lines > 0 ? static_cast<double>(text.size()) / lines : 0.0;
+  }
+  state.counters["bytes/line"] = benchmark::Counter(it->second);
 }
 
 template <typename MakeCounter>

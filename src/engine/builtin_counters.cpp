@@ -44,40 +44,52 @@ void TraceBadState(int32_t majorState) {
 CApostropheCommentCounter::CApostropheCommentCounter(FileStatistics& record, int32_t mode)
     : CLineCounter(record, mode) {}
 
+// The parsers work on local copies of the flags and the state and store them
+// once at the end: a store through a reference could alias the line's bytes
+// and would make the compiler reload them after every flag it sets.
+
 void CApostropheCommentCounter::ParseLine(std::string_view line, ParseState& state, bool& hasCode,
                                           bool& hasComment) {
   const unsigned char* s = Bytes(line);
   const std::size_t n = line.size();
-  hasCode = false;
-  hasComment = state.m_nMajorState == 2;
-  std::size_t pos = 0;
-  while (pos < n) {
-    if (state.m_nMajorState == 0) {
-      pos = SkipCode(s, pos, n, kApostropheCodeStops, hasCode);
-      if (pos >= n) return;
-      if (s[pos] == '\'') {
-        hasComment = true;
-        return;
-      }
-      hasCode = true;  // the opening double quote
-      state.m_nMajorState = 1;
-      state.m_nTokenIndex = 0;
-      ++pos;
-    } else if (state.m_nMajorState == 1) {
-      pos = SkipCode(s, pos, n, kQuotedStops, hasCode);
-      if (pos >= n) return;
-      hasCode = true;
-      if (s[pos] == '\\') {
-        pos += 2;
+  int32_t major = state.m_nMajorState;
+  bool code = false;
+  bool comment = major == 2;
+  bool opened = false;
+  [&] {
+    std::size_t pos = 0;
+    while (pos < n) {
+      if (major == 0) {
+        pos = SkipCode(s, pos, n, kApostropheCodeStops, code);
+        if (pos >= n) return;
+        if (s[pos] == '\'') {
+          comment = true;
+          return;
+        }
+        code = true;  // the opening double quote
+        major = 1;
+        opened = true;
+        ++pos;
+      } else if (major == 1) {
+        pos = SkipCode(s, pos, n, kQuotedStops, code);
+        if (pos >= n) return;
+        code = true;
+        if (s[pos] == '\\') {
+          pos += 2;
+        } else {
+          major = 0;
+          ++pos;
+        }
       } else {
-        state.m_nMajorState = 0;
+        TraceBadState(major);
         ++pos;
       }
-    } else {
-      TraceBadState(state.m_nMajorState);
-      ++pos;
     }
-  }
+  }();
+  hasCode = code;
+  hasComment = comment;
+  state.m_nMajorState = major;
+  if (opened) state.m_nTokenIndex = 0;
 }
 
 void CApostropheCommentCounter::CountLines(CStdioExFile& file) { StandardLoop(*this, file); }
@@ -90,74 +102,82 @@ void CSlashCommentCounter::ParseLine(std::string_view line, ParseState& state, b
   const unsigned char* s = Bytes(line);
   const std::size_t n = line.size();
   const std::size_t last = n - 1;
-  hasCode = false;
-  hasComment = state.m_nMajorState == 2;
-  std::size_t pos = 0;
-  while (pos < n) {
-    switch (state.m_nMajorState) {
-      case 0: {
-        pos = SkipCode(s, pos, n, kSlashCodeStops, hasCode);
-        if (pos >= n) return;
-        const unsigned char b = s[pos];
-        if (b == '/') {
-          const unsigned char next = NextByte(s, pos, n);
-          if (next == '/') {
-            hasComment = true;
-            return;
+  int32_t major = state.m_nMajorState;
+  bool code = false;
+  bool comment = major == 2;
+  bool opened = false;
+  [&] {
+    std::size_t pos = 0;
+    while (pos < n) {
+      switch (major) {
+        case 0: {
+          pos = SkipCode(s, pos, n, kSlashCodeStops, code);
+          if (pos >= n) return;
+          const unsigned char b = s[pos];
+          if (b == '/') {
+            const unsigned char next = NextByte(s, pos, n);
+            if (next == '/') {
+              comment = true;
+              return;
+            }
+            if (next == '*') {
+              comment = true;
+              major = 2;
+              opened = true;
+              pos += 2;
+            } else {
+              code = true;
+              ++pos;
+            }
+          } else if (b == '\'') {
+            // 'c' or '\c' is a literal; any other apostrophe is an ordinary byte.
+            code = true;
+            std::size_t q = pos + 1;
+            if (q >= last) return;
+            if (s[q] == '\\') {
+              ++q;
+              if (q >= last) return;
+            }
+            pos = s[q + 1] == '\'' ? q + 2 : pos + 1;
+          } else if (b == '"') {
+            code = true;
+            major = 1;
+            opened = true;
+            ++pos;
+          } else {  // backslash: it and the byte after it
+            code = true;
+            pos += 2;
           }
-          if (next == '*') {
-            hasComment = true;
-            state.m_nMajorState = 2;
-            state.m_nTokenIndex = -1;
+          break;
+        }
+        case 1:
+          pos = SkipCode(s, pos, n, kQuotedStops, code);
+          if (pos >= n) return;
+          code = true;
+          if (s[pos] == '\\') {
             pos += 2;
           } else {
-            hasCode = true;
+            major = 0;
             ++pos;
           }
-        } else if (b == '\'') {
-          // 'c' or '\c' is a literal; any other apostrophe is an ordinary byte.
-          hasCode = true;
-          std::size_t q = pos + 1;
-          if (q >= last) return;
-          if (s[q] == '\\') {
-            ++q;
-            if (q >= last) return;
-          }
-          pos = s[q + 1] == '\'' ? q + 2 : pos + 1;
-        } else if (b == '"') {
-          hasCode = true;
-          state.m_nMajorState = 1;
-          state.m_nTokenIndex = -1;
-          ++pos;
-        } else {  // backslash: it and the byte after it
-          hasCode = true;
+          break;
+        case 2:
+          pos = FindCommentClose(s, pos, n);
+          if (pos >= n) return;
+          major = 0;
           pos += 2;
-        }
-        break;
+          break;
+        default:
+          TraceBadState(major);
+          ++pos;
+          break;
       }
-      case 1:
-        pos = SkipCode(s, pos, n, kQuotedStops, hasCode);
-        if (pos >= n) return;
-        hasCode = true;
-        if (s[pos] == '\\') {
-          pos += 2;
-        } else {
-          state.m_nMajorState = 0;
-          ++pos;
-        }
-        break;
-      case 2:
-        pos = FindCommentClose(s, pos, n);
-        if (pos >= n) return;
-        state.m_nMajorState = 0;
-        pos += 2;
-        break;
-      default:
-        TraceBadState(state.m_nMajorState);
-        ++pos;
-        break;
     }
-  }
+  }();
+  hasCode = code;
+  hasComment = comment;
+  state.m_nMajorState = major;
+  if (opened) state.m_nTokenIndex = -1;
 }
 
 void CSlashCommentCounter::CountLines(CStdioExFile& file) { StandardLoop(*this, file); }
@@ -223,64 +243,70 @@ void CBlockFlagCounter::ParseLineBlockFlag(std::string_view line, bool& inBlockC
   const unsigned char* s = Bytes(line);
   const std::size_t n = line.size();
   const std::size_t last = n - 1;
-  hasComment = inBlockComment;
-  hasCode = false;
+  bool inBlock = inBlockComment;
+  bool comment = inBlock;
+  bool code = false;
   bool inString = false;  // strings never span lines here
-  std::size_t pos = 0;
-  while (pos < n) {
-    if (inBlockComment) {
-      // Only "*/" matters inside a block comment.
-      pos = FindCommentClose(s, pos, n);
-      if (pos >= n) return;
-      inBlockComment = false;
-      pos += 2;
-    } else if (inString) {
-      // "/*", "*/" and apostrophes are ordinary code inside a string.
-      pos = SkipCode(s, pos, n, kQuotedStops, hasCode);
-      if (pos >= n) return;
-      hasCode = true;
-      if (s[pos] == '\\') {
+  [&] {
+    std::size_t pos = 0;
+    while (pos < n) {
+      if (inBlock) {
+        // Only "*/" matters inside a block comment.
+        pos = FindCommentClose(s, pos, n);
+        if (pos >= n) return;
+        inBlock = false;
         pos += 2;
-      } else {
-        inString = false;
-        ++pos;
-      }
-    } else {
-      // "*/" outside a comment is ordinary code.
-      pos = SkipCode(s, pos, n, kSlashCodeStops, hasCode);
-      if (pos >= n) return;
-      const unsigned char b = s[pos];
-      if (b == '/') {
-        const unsigned char next = NextByte(s, pos, n);
-        if (next == '/') {
-          hasComment = true;
-          return;
-        }
-        if (next == '*') {
-          inBlockComment = true;
-          hasComment = true;
+      } else if (inString) {
+        // "/*", "*/" and apostrophes are ordinary code inside a string.
+        pos = SkipCode(s, pos, n, kQuotedStops, code);
+        if (pos >= n) return;
+        code = true;
+        if (s[pos] == '\\') {
           pos += 2;
         } else {
-          hasCode = true;
+          inString = false;
           ++pos;
         }
-      } else if (b == '\'') {
-        hasCode = true;
-        std::size_t q = pos + 1;
-        if (q >= last) return;
-        if (s[q] == '\\') ++q;
-        if (q >= last) return;
-        ++q;
-        if (q >= last) return;
-        pos = s[q] == '\'' ? q + 1 : pos + 1;
-      } else if (b == '"') {
-        inString = true;
-        hasCode = true;
-        ++pos;
-      } else {  // backslash
-        hasCode = true;
-        pos += 2;
+      } else {
+        // "*/" outside a comment is ordinary code.
+        pos = SkipCode(s, pos, n, kSlashCodeStops, code);
+        if (pos >= n) return;
+        const unsigned char b = s[pos];
+        if (b == '/') {
+          const unsigned char next = NextByte(s, pos, n);
+          if (next == '/') {
+            comment = true;
+            return;
+          }
+          if (next == '*') {
+            inBlock = true;
+            comment = true;
+            pos += 2;
+          } else {
+            code = true;
+            ++pos;
+          }
+        } else if (b == '\'') {
+          code = true;
+          std::size_t q = pos + 1;
+          if (q >= last) return;
+          if (s[q] == '\\') ++q;
+          if (q >= last) return;
+          ++q;
+          if (q >= last) return;
+          pos = s[q] == '\'' ? q + 1 : pos + 1;
+        } else if (b == '"') {
+          inString = true;
+          code = true;
+          ++pos;
+        } else {  // backslash
+          code = true;
+          pos += 2;
+        }
       }
     }
-  }
+  }();
+  inBlockComment = inBlock;
+  hasCode = code;
+  hasComment = comment;
 }
