@@ -1,0 +1,81 @@
+#include "app/ui/main_app.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QWidget>
+
+#include "app/app_profile.h"
+#include "app/options.h"
+#include "app/ui/main_dlg.h"
+#include "app/ui/main_panel_dlg.h"
+#include "languages/data_files.h"
+#include "languages/lang_grammar_registry.h"
+#include "platform/product_info.h"
+
+namespace {
+
+CMainApp* g_app = nullptr;
+
+}  // namespace
+
+CMainApp::CMainApp() {
+  g_app = this;
+  if (QCoreApplication* core = QCoreApplication::instance()) core->installEventFilter(this);
+}
+
+CMainApp::~CMainApp() {
+  if (QCoreApplication* core = QCoreApplication::instance()) core->removeEventFilter(this);
+  if (g_app == this) g_app = nullptr;
+}
+
+CMainApp* CMainApp::Instance() { return g_app; }
+
+void CMainApp::InitInstance() {
+  FindAppFolder();
+  InitWithAppFolder();
+}
+
+void CMainApp::InitWithAppFolder() {
+  m_displayName = QString::fromUtf8(product::kName);
+  SetPreferencesPath(ResolveDataFile("preferences.ini", DATA_FILE_USER));
+  GetOptions();
+  ReadOptions();
+  // The window framework's own settings live beside preferences.ini.
+  AppProfile().SetPath(ResolveDataFile(APP_PROFILE_FILE_NAME, DATA_FILE_USER));
+  // Loads lang_grammar.xml before any window exists.
+  CLangGrammarRegistry::GetInstance();
+  m_backgroundBrush = QBrush(kBackgroundColor);
+}
+
+int CMainApp::Run() {
+  {
+    CMainDlg dlg;
+    m_mainWnd = &dlg;
+    dlg.exec();
+    m_mainWnd = nullptr;
+  }  // the main window and its children write their state as they go
+  return 0;
+}
+
+bool CMainApp::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
+      const QWidget* target = static_cast<QWidget*>(watched);
+      if (qobject_cast<const CMainPanelDlg*>(target->parentWidget())) return true;
+    }
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+QString AppDisplayName() {
+  if (g_app && !g_app->DisplayName().isEmpty()) return g_app->DisplayName();
+  return QString::fromUtf8(product::kName);
+}
+
+const QBrush& BackgroundBrush() {
+  if (g_app && g_app->GetBackgroundBrush().style() != Qt::NoBrush) return g_app->GetBackgroundBrush();
+  static const QBrush fallback(kBackgroundColor);
+  return fallback;
+}

@@ -1,0 +1,177 @@
+#include "app/ui/main_panel_dlg.h"
+
+#include <QGroupBox>
+#include <QIcon>
+#include <QLabel>
+#include <QPalette>
+#include <QResizeEvent>
+
+#include "app/ui/main_app.h"
+#include "app/ui/src_dir_list_ctrl.h"
+#include "filters/ui/filter_tree_ctrl.h"
+#include "platform/ui/splitter_control.h"
+#include "reports/ui/result_list_ctrl.h"
+#include "reports/ui/summary_grid.h"
+
+namespace {
+
+// The summary grid inside the "Summary" box, in dialog units: the row label
+// column, then six value columns; a caption row and two value rows.
+constexpr int kGridLabelX = 208;
+constexpr int kGridLabelWidth = 30;
+constexpr int kGridFirstColumnX = 244;
+constexpr int kGridColumnStep = 60;
+constexpr int kGridCellWidth = 56;
+constexpr int kGridCaptionY = 293;
+constexpr int kGridCaptionHeight = 10;
+constexpr int kGridCountY = 307;
+constexpr int kGridPercentY = 324;
+constexpr int kGridCellHeight = 13;
+
+QGroupBox* MakeGroupBox(const QString& title, const QRect& rect, int id, QWidget* parent) {
+  auto* box = new QGroupBox(title, parent);
+  box->setObjectName(QStringLiteral("box%1").arg(id));
+  box->setGeometry(rect);
+  return box;
+}
+
+}  // namespace
+
+CMainPanelDlg::CMainPanelDlg(const CDialogUnits& units, QWidget* parent) : QWidget(parent), m_layout(this) {
+  setObjectName(QStringLiteral("CMainPanelDlg"));
+  OnInitDialog(units);
+}
+
+CMainPanelDlg::~CMainPanelDlg() {
+  SaveState();
+  // The windows go before the models they show.
+  delete m_tree;
+  delete m_srcDirList;
+  delete m_resultList;
+  m_tree = nullptr;
+  m_srcDirList = nullptr;
+  m_resultList = nullptr;
+  m_resultTable.ClearRows();
+}
+
+void CMainPanelDlg::SaveState() {
+  if (m_srcDirList) m_srcDirList->SaveSourceFolders();
+  if (m_resultList) m_resultList->SaveLayout();
+  if (m_tree) m_tree->SaveFilterTree();
+}
+
+void CMainPanelDlg::OnInitDialog(const CDialogUnits& units) {
+  resize(units.Size(kTemplateWidth, kTemplateHeight));
+  // Everything on the panel sits on the one background colour.
+  QPalette background = palette();
+  background.setBrush(QPalette::Window, BackgroundBrush());
+  setPalette(background);
+  setAutoFillBackground(true);
+
+  // The controls in the template's order, which is also their stacking order.
+  m_tree = new CFilterTreeCtrl(m_filterTree, this);
+  m_tree->setGeometry(units.Rect(1, 0, 196, 356));
+  const QRect vBar = units.Rect(197, 0, 3, 356);
+  m_sourceBox = MakeGroupBox(QStringLiteral("Source Directories"), units.Rect(201, 4, 410, 111), IDC_SOURCE_BOX, this);
+  m_srcDirList = new CSrcDirListCtrl(m_sourceFolders, this);
+  m_srcDirList->setGeometry(units.Rect(208, 15, 394, 95));
+  const QRect hBar = units.Rect(201, 120, 423, 3);
+  m_resultBox = MakeGroupBox(QStringLiteral("Result"), units.Rect(201, 128, 410, 148), IDC_RESULT_BOX, this);
+  m_resultList = new CResultListCtrl(m_resultTable, this);
+  m_resultList->setGeometry(units.Rect(208, 139, 394, 132));
+  m_summaryBox = MakeGroupBox(QStringLiteral("Summary"), units.Rect(201, 280, 410, 68), IDC_SUMMARY_BOX, this);
+  m_summaryGrid = std::make_unique<CSummaryGrid>(this);
+  LayOutSummaryGrid(units);
+
+  // 1. The splitter bars where the template keeps their places.
+  m_vSplitter = new CSplitterControl(this);
+  m_vSplitter->Create(CSplitterControl::SPS_VERTICAL, vBar, this, IDC_VSPLITTER);
+  m_vSplitter->SetBitmap(QIcon(QStringLiteral(":/icons/splitter_vertical.svg")).pixmap(QSize(4, 38)));
+  m_hSplitter = new CSplitterControl(this);
+  m_hSplitter->Create(CSplitterControl::SPS_HORIZONTAL, hBar, this, IDC_HSPLITTER);
+  m_hSplitter->SetBitmap(QIcon(QStringLiteral(":/icons/splitter_horizontal.svg")).pixmap(QSize(38, 4)));
+  UpdateSplitterRanges();
+  connect(m_vSplitter, &CSplitterControl::SplitterMoved, this, [this](int, int delta) { OnVSplitterMoved(delta); });
+  connect(m_hSplitter, &CSplitterControl::SplitterMoved, this, [this](int, int delta) { OnHSplitterMoved(delta); });
+
+  // 2. The tree's state images, then the filter tree itself.
+  m_tree->SetStateImages({QIcon(), QIcon(QStringLiteral(":/icons/check_unchecked.svg")),
+                          QIcon(QStringLiteral(":/icons/check_partial.svg")),
+                          QIcon(QStringLiteral(":/icons/check_checked.svg"))});
+  m_tree->LoadFilterTree();
+
+  // 3. The anchors.
+  m_layout.Init();
+  m_layout.Anchor(m_vSplitter, TOP_LEFT, BOTTOM_LEFT);
+  m_layout.Anchor(m_tree, TOP_LEFT, BOTTOM_LEFT);
+  m_layout.Anchor(m_hSplitter, TOP_LEFT, TOP_RIGHT);
+  m_layout.Anchor(m_sourceBox, TOP_LEFT, TOP_RIGHT);
+  m_layout.Anchor(m_srcDirList, TOP_LEFT, TOP_RIGHT);
+  m_layout.Anchor(m_resultBox, TOP_LEFT, BOTTOM_RIGHT);
+  m_layout.Anchor(m_resultList, TOP_LEFT, BOTTOM_RIGHT);
+  m_layout.Anchor(m_summaryBox, BOTTOM_LEFT, BOTTOM_RIGHT);
+  for (QLabel* text : m_summaryGrid->Texts()) m_layout.Anchor(text, BOTTOM_LEFT, BOTTOM_LEFT);
+  m_layout.HideSizeGrip();
+
+  // 4. The source folders, 5. the result table with its stored layout.
+  m_srcDirList->SetUp();
+  m_srcDirList->LoadSourceFolders();
+  m_resultList->SetUp();
+}
+
+void CMainPanelDlg::LayOutSummaryGrid(const CDialogUnits& units) {
+  const auto& texts = m_summaryGrid->Texts();
+  const int rowTops[3] = {kGridCaptionY, kGridCountY, kGridPercentY};
+  const int rowHeights[3] = {kGridCaptionHeight, kGridCellHeight, kGridCellHeight};
+  // Seven texts per row: the row label, then the six columns.
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    const int row = static_cast<int>(i / 7);
+    const int column = static_cast<int>(i % 7);
+    const int x = column == 0 ? kGridLabelX : kGridFirstColumnX + (column - 1) * kGridColumnStep;
+    const int width = column == 0 ? kGridLabelWidth : kGridCellWidth;
+    texts[i]->setGeometry(units.Rect(x, rowTops[row], width, rowHeights[row]));
+  }
+}
+
+void CMainPanelDlg::ClearResults() {
+  m_resultTable.ClearRows();
+  m_summary.ClearSummary();
+  ShowSummary();
+}
+
+void CMainPanelDlg::ShowSummary() { m_summaryGrid->ShowSummary(m_summary); }
+
+void CMainPanelDlg::UpdateSplitterRanges() {
+  if (m_vSplitter && m_tree) {
+    const int left = m_tree->geometry().left();
+    m_vSplitter->SetRange(left, left + kVSplitterReach);
+  }
+  if (m_hSplitter) m_hSplitter->SetRange(kHSplitterMin, kHSplitterMax);
+}
+
+void CMainPanelDlg::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  UpdateSplitterRanges();
+}
+
+void CMainPanelDlg::OnVSplitterMoved(int delta) {
+  CSplitterControl::ChangeWidth(m_tree, delta, CSplitterControl::CW_KEEP_LEFT);
+  for (QWidget* control : std::initializer_list<QWidget*>{m_sourceBox, m_srcDirList, m_hSplitter, m_resultBox,
+                                                          m_resultList, m_summaryBox})
+    CSplitterControl::ChangeWidth(control, -delta, CSplitterControl::CW_KEEP_RIGHT);
+  for (QLabel* text : m_summaryGrid->Texts()) CSplitterControl::ChangePos(text, -delta, 0);
+  UpdateSplitterRanges();
+  // Later resizing keeps the new division.
+  m_layout.RecaptureMargins();
+  repaint();
+}
+
+void CMainPanelDlg::OnHSplitterMoved(int delta) {
+  CSplitterControl::ChangeHeight(m_sourceBox, delta, CSplitterControl::CH_KEEP_TOP);
+  CSplitterControl::ChangeHeight(m_srcDirList, delta, CSplitterControl::CH_KEEP_TOP);
+  CSplitterControl::ChangeHeight(m_resultBox, -delta, CSplitterControl::CH_KEEP_BOTTOM);
+  CSplitterControl::ChangeHeight(m_resultList, -delta, CSplitterControl::CH_KEEP_BOTTOM);
+  UpdateSplitterRanges();
+  m_layout.RecaptureMargins();
+  repaint();
+}

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <QWidget>
+#include <memory>
+#include <vector>
+
+#include "app/source_folders.h"
+#include "app/ui/dialog_units.h"
+#include "app/ui/layout_manager.h"
+#include "filters/filter_tree.h"
+#include "reports/result_table.h"
+#include "reports/summary.h"
+
+class CFilterTreeCtrl;
+class CResultListCtrl;
+class CSplitterControl;
+class CSrcDirListCtrl;
+class CSummaryGrid;
+class QGroupBox;
+
+// Control identifiers of the panel's template.
+enum MainPanelControl : int {
+  IDC_SOURCE_BOX = 1003,
+  IDC_SOURCE_LIST = 1008,
+  IDC_RESULT_LIST = 1009,
+  IDC_RESULT_BOX = 1010,
+  IDC_SUMMARY_BOX = 1013,
+  IDC_FILTER_TREE = 1042,
+  IDC_VSPLITTER = 1043,
+  IDC_HSPLITTER = 1044,
+};
+
+// The panel under the main window's toolbar: the filter tree on the left, the
+// source folders, the result table and the summary on the right, divided by
+// two splitter bars. It owns the models the windows show, and it is what a
+// count and an export work on.
+class CMainPanelDlg : public QWidget {
+  Q_OBJECT
+
+ public:
+  static constexpr int kTemplateWidth = 623;  // dialog units
+  static constexpr int kTemplateHeight = 356;
+  // How far the vertical bar may go right of the tree's left edge, and the
+  // band of the panel's height the horizontal bar stays in (pixels).
+  static constexpr int kVSplitterReach = 320;
+  static constexpr int kHSplitterMin = 150;
+  static constexpr int kHSplitterMax = 380;
+
+  // Lays the controls out as the template does in `units`, loads the filter
+  // tree, then the source folders, then the result table's layout.
+  explicit CMainPanelDlg(const CDialogUnits& units, QWidget* parent = nullptr);
+  // Writes the source folders, the result table's layout and the filter
+  // tree, then releases the rows.
+  ~CMainPanelDlg() override;
+
+  // --- What a count and an export use ---------------------------------------
+  CResultTable& ResultTable() { return m_resultTable; }
+  CSummary& Summary() { return m_summary; }
+  const SummaryTotals& Totals() const { return m_summary.Totals(); }
+  CSourceFolderList& SourceFolders() { return m_sourceFolders; }
+  CFilterTree& FilterTree() { return m_filterTree; }
+  // Empties the result table (releasing its records) and the summary.
+  void ClearResults();
+  // Shows the summary's twelve value texts in the grid.
+  void ShowSummary();
+
+  // --- The windows ------------------------------------------------------------
+  CFilterTreeCtrl* FilterTreeCtrl() const { return m_tree; }
+  CSrcDirListCtrl* SrcDirList() const { return m_srcDirList; }
+  CResultListCtrl* ResultList() const { return m_resultList; }
+  CSummaryGrid& SummaryGrid() const { return *m_summaryGrid; }
+  CSplitterControl* VSplitter() const { return m_vSplitter; }
+  CSplitterControl* HSplitter() const { return m_hSplitter; }
+  QGroupBox* SourceBox() const { return m_sourceBox; }
+  QGroupBox* ResultBox() const { return m_resultBox; }
+  QGroupBox* SummaryBox() const { return m_summaryBox; }
+  CLayoutManager& GetLayout() { return m_layout; }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void OnInitDialog(const CDialogUnits& units);
+  void LayOutSummaryGrid(const CDialogUnits& units);
+  void UpdateSplitterRanges();
+  void OnVSplitterMoved(int delta);
+  void OnHSplitterMoved(int delta);
+  void SaveState();
+
+  // The models come first: the windows that show them go before them.
+  CFilterTree m_filterTree;
+  CSourceFolderList m_sourceFolders;
+  CResultTable m_resultTable;
+  CSummary m_summary;
+
+  CFilterTreeCtrl* m_tree = nullptr;
+  CSplitterControl* m_vSplitter = nullptr;
+  QGroupBox* m_sourceBox = nullptr;
+  CSrcDirListCtrl* m_srcDirList = nullptr;
+  CSplitterControl* m_hSplitter = nullptr;
+  QGroupBox* m_resultBox = nullptr;
+  CResultListCtrl* m_resultList = nullptr;
+  QGroupBox* m_summaryBox = nullptr;
+  std::unique_ptr<CSummaryGrid> m_summaryGrid;
+  CLayoutManager m_layout;
+};

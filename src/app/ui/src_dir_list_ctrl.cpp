@@ -1,0 +1,207 @@
+#include "app/ui/src_dir_list_ctrl.h"
+
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QFile>
+#include <QMenu>
+#include <QMessageBox>
+
+#include "app/options.h"
+#include "app/source_folders.h"
+#include "app/ui/main_app.h"
+#include "platform/ui/browse_folder.h"
+#include "platform/ui/desktop.h"
+
+namespace {
+
+std::string ToBytes(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+QString FromBytes(const std::string& path) {
+  return QFile::decodeName(QByteArray(path.data(), static_cast<qsizetype>(path.size())));
+}
+
+// Redrawing is held back while many rows change at once.
+class UpdatesSuspended {
+ public:
+  explicit UpdatesSuspended(QWidget* widget) : m_widget(widget), m_was(widget->updatesEnabled()) {
+    if (m_was) m_widget->setUpdatesEnabled(false);
+  }
+  ~UpdatesSuspended() {
+    if (m_was) m_widget->setUpdatesEnabled(true);
+  }
+  UpdatesSuspended(const UpdatesSuspended&) = delete;
+  UpdatesSuspended& operator=(const UpdatesSuspended&) = delete;
+
+ private:
+  QWidget* m_widget;
+  bool m_was;
+};
+
+}  // namespace
+
+CSrcDirListCtrl::CSrcDirListCtrl(CSourceFolderList& folders, QWidget* parent)
+    : CCheckListCtrl(parent), m_folders(folders) {
+  setObjectName(QStringLiteral("srcDirList"));
+  SetFullRowSelect(true);
+  m_observerId = m_folders.AddObserver([this](CSourceFolderList::Change change, int row) {
+    OnModelChanged(static_cast<int>(change), row);
+  });
+  connect(this, &CCheckListCtrl::WM_CHECK_LIST_CTRL_CHECKBOX_CLICKED, this, &CSrcDirListCtrl::OnCellClicked);
+  // Runs after the list has toggled the column itself.
+  connect(header(), &QHeaderView::sectionClicked, this, &CSrcDirListCtrl::OnHeaderClicked);
+}
+
+CSrcDirListCtrl::~CSrcDirListCtrl() { m_folders.RemoveObserver(m_observerId); }
+
+void CSrcDirListCtrl::SetUp() {
+  if (GetColumnCount() == 0) {
+    InsertColumn(0, QString(), Qt::AlignLeft, kCheckColumnWidth);
+    InsertColumn(1, QStringLiteral("Directory"), Qt::AlignLeft, kDirectoryColumnWidth);
+    SetHeaderState(0, CSourceFolderList::kUnchecked);
+  }
+  // Rows the model held before the columns existed.
+  if (GetItemCount() == 0) {
+    for (int row = 0; row < m_folders.Count(); ++row) OnModelChanged(int(CSourceFolderList::Change::Inserted), row);
+  }
+}
+
+void CSrcDirListCtrl::OnModelChanged(int change, int row) {
+  switch (static_cast<CSourceFolderList::Change>(change)) {
+    case CSourceFolderList::Change::Inserted: {
+      if (GetColumnCount() == 0) return;  // shown once the columns exist
+      const CSourceFolderList::Row& folder = m_folders.At(row);
+      const int inserted = InsertRow(row, QString());
+      if (inserted < 0) return;
+      SetCellState(inserted, 0, folder.state, false);
+      SetItemText(inserted, 1, FromBytes(folder.path));
+      // Each added folder decides the header box anew.
+      UpdateHeaderStates();
+      break;
+    }
+    case CSourceFolderList::Change::Removed:
+      DeleteRow(row);
+      break;
+    case CSourceFolderList::Change::StateChanged:
+      if (row >= 0 && row < m_folders.Count() && GetCellState(row, 0) != m_folders.At(row).state)
+        SetCellState(row, 0, m_folders.At(row).state, false);
+      break;
+    case CSourceFolderList::Change::Reset:
+      DeleteAllRows();
+      break;
+  }
+}
+
+void CSrcDirListCtrl::OnCellClicked(int row, int column) {
+  if (column == 0) m_folders.SetState(row, GetCellState(row, 0));
+}
+
+void CSrcDirListCtrl::OnHeaderClicked(int column) {
+  if (column != 0) return;
+  for (int row = 0; row < GetItemCount() && row < m_folders.Count(); ++row)
+    m_folders.SetState(row, GetCellState(row, 0));
+}
+
+int CSrcDirListCtrl::AddSourceFolder(const QString& path, int state) {
+  return m_folders.AddSourceFolder(ToBytes(path), state);
+}
+
+void CSrcDirListCtrl::LoadSourceFolders() { m_folders.LoadSourceFolders(); }
+
+void CSrcDirListCtrl::SaveSourceFolders() { m_folders.SaveSourceFolders(); }
+
+QString CSrcDirListCtrl::GetFolderPath(int row) const {
+  if (row < 0 || row >= m_folders.Count()) return QString();
+  return FromBytes(m_folders.At(row).path);
+}
+
+void CSrcDirListCtrl::BrowseForSourceFolder() {
+  QString buffer = FromBytes(GetOptions().LastSelectedSrcFolder).left(kMaxBrowseBufferLength);
+  QWidget* owner = parentWidget() ? parentWidget() : this;
+  if (brindle::BrowseFolder(owner, buffer, QStringLiteral("Select Source Code Folder")))
+    AddSourceFolder(buffer, CSourceFolderList::kChecked);
+}
+
+void CSrcDirListCtrl::DeleteSelectedFolders() {
+  if (GetSelectedRows().empty()) {
+    QMessageBox::warning(parentWidget() ? parentWidget() : this, AppDisplayName(),
+                         QStringLiteral("Please select at least one source folder to delete."));
+    return;
+  }
+  // The header box stays as it was.
+  m_folders.RemoveRows(GetSelectedRows());
+}
+
+void CSrcDirListCtrl::RemoveSelectedRows() {
+  {
+    UpdatesSuspended suspended(this);
+    m_folders.RemoveRows(GetSelectedRows());
+  }
+  if (GetItemCount() == 0) SetHeaderState(0, CSourceFolderList::kUnchecked);
+}
+
+void CSrcDirListCtrl::SetSelectedStates(int state) {
+  {
+    UpdatesSuspended suspended(this);
+    for (int row : GetSelectedRows()) m_folders.SetState(row, state);
+  }
+  UpdateHeaderStates();
+}
+
+QMenu* CSrcDirListCtrl::CreateContextMenu() {
+  const int selected = static_cast<int>(GetSelectedRows().size());
+  auto* menu = new QMenu(this);
+  menu->setObjectName(QStringLiteral("srcDirListMenu"));
+  auto add = [&](int id, const QString& text, bool enabled) {
+    QAction* action = menu->addAction(text);
+    action->setData(id);
+    action->setEnabled(enabled);
+    connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
+  };
+  add(ID_REMOVE, QStringLiteral("Remove"), selected > 0);
+  add(ID_REMOVE_ALL, QStringLiteral("Remove All"), true);
+  menu->addSeparator();
+  add(ID_SELECT_ALL, QStringLiteral("Select All\tCtrl+A"), true);
+  menu->addSeparator();
+  add(ID_CHECK, QStringLiteral("Check"), selected > 0);
+  add(ID_UNCHECK, QStringLiteral("Uncheck"), selected > 0);
+  menu->addSeparator();
+  add(ID_OPEN_FOLDER, QStringLiteral("Open Folder"), selected == 1);
+  return menu;
+}
+
+void CSrcDirListCtrl::OnCommand(int id) {
+  switch (id) {
+    case ID_REMOVE:
+      RemoveSelectedRows();
+      break;
+    case ID_REMOVE_ALL:
+      m_folders.RemoveAll();
+      SetHeaderState(0, CSourceFolderList::kUnchecked);
+      break;
+    case ID_SELECT_ALL: {
+      UpdatesSuspended suspended(this);
+      selectAll();
+      break;
+    }
+    case ID_CHECK:
+      SetSelectedStates(CSourceFolderList::kChecked);
+      break;
+    case ID_UNCHECK:
+      SetSelectedStates(CSourceFolderList::kUnchecked);
+      break;
+    case ID_OPEN_FOLDER: {
+      const std::vector<int> rows = GetSelectedRows();
+      if (!rows.empty()) desktop::ShowInFolder(GetFolderPath(rows.front()));
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void CSrcDirListCtrl::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu* menu = CreateContextMenu();
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->popup(event->globalPos());
+  event->accept();
+}
