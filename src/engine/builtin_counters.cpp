@@ -92,7 +92,7 @@ void CApostropheCommentCounter::ParseLine(std::string_view line, ParseState& sta
   if (opened) state.m_nTokenIndex = 0;
 }
 
-void CApostropheCommentCounter::CountLines(CStdioExFile& file) { StandardLoop(*this, file); }
+[[gnu::flatten]] void CApostropheCommentCounter::CountLines(CStdioExFile& file) { StandardLoop(*this, file); }
 
 // ---- CSlashCommentCounter
 
@@ -180,7 +180,7 @@ void CSlashCommentCounter::ParseLine(std::string_view line, ParseState& state, b
   if (opened) state.m_nTokenIndex = -1;
 }
 
-void CSlashCommentCounter::CountLines(CStdioExFile& file) { StandardLoop(*this, file); }
+[[gnu::flatten]] void CSlashCommentCounter::CountLines(CStdioExFile& file) { StandardLoop(*this, file); }
 
 // ---- CLeadingTokenCounter
 
@@ -192,7 +192,7 @@ void CLeadingTokenCounter::ParseLine(std::string_view line, ParseState&, bool& h
   hasCode = !hasComment;
 }
 
-void CLeadingTokenCounter::CountLines(CStdioExFile& file) { StandardLoop(*this, file); }
+[[gnu::flatten]] void CLeadingTokenCounter::CountLines(CStdioExFile& file) { StandardLoop(*this, file); }
 
 // ---- CBlockFlagCounter
 
@@ -208,7 +208,7 @@ void CBlockFlagCounter::CountFile() {
   file.Close();
 }
 
-void CBlockFlagCounter::CountLines(CStdioExFile& file) {
+[[gnu::flatten]] void CBlockFlagCounter::CountLines(CStdioExFile& file) {
   m_bInBlockComment = false;
   std::string_view line;
   while (file.ReadLine(line)) {

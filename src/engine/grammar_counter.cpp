@@ -51,7 +51,7 @@ CGrammarCounter::CGrammarCounter(const CLangGrammar& grammar, FileStatistics& re
 
 CGrammarCounter::~CGrammarCounter() = default;
 
-void CGrammarCounter::CountLines(CStdioExFile& file) { StandardLoop(*this, file); }
+[[gnu::flatten]] void CGrammarCounter::CountLines(CStdioExFile& file) { StandardLoop(*this, file); }
 
 void CGrammarCounter::ParseLine(std::string_view line, ParseState& state, bool& hasCode, bool& hasComment) {
   const CLangGrammar& g = m_grammar;

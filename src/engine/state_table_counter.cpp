@@ -209,7 +209,7 @@ void CStateTableCounter::CountLine(std::string_view line) {
   m_nTableState = state;
 }
 
-void CStateTableCounter::CountLines(CStdioExFile& file) {
+[[gnu::flatten]] void CStateTableCounter::CountLines(CStdioExFile& file) {
   m_nTableState = 0;
   const bool stringSpansLines = (m_mode & StatisticsMode::StringSpansLines) != 0;
   std::string_view line;
