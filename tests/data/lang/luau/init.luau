@@ -1,0 +1,81 @@
+-- tallyfox: type=511 total=81 code=7 comment=75 mixed=1 blank=0
+local Players = game:GetService("Players")
+--[[ Block ]]
+--[=[ Level
+one ]=]
+--[==[ two ]==]
+local msg = `Hello {name} -- not a comment`
+local a = 'it\'s'
+local b = [[long -- string]]
+local c = [=[x]=]
+local d = [==[y]==]
+print(msg) -- greet
+-- comment
+--	comment
+--0comment
+--1comment
+--2comment
+--3comment
+--4comment
+--5comment
+--6comment
+--7comment
+--8comment
+--9comment
+--!comment
+--"comment
+--#comment
+--$comment
+--%comment
+--&comment
+--'comment
+--(comment
+--)comment
+--*comment
+--+comment
+--,comment
+---comment
+--.comment
+--/comment
+--:comment
+--;comment
+--<comment
+--=comment
+-->comment
+--?comment
+--@comment
+--\comment
+--]comment
+--^comment
+--_comment
+--`comment
+--{comment
+--|comment
+--}comment
+--~comment
+--acomment
+--Bcomment
+--ccomment
+--Dcomment
+--ecomment
+--Fcomment
+--gcomment
+--Hcomment
+--icomment
+--Jcomment
+--kcomment
+--Lcomment
+--mcomment
+--Ncomment
+--ocomment
+--Pcomment
+--qcomment
+--Rcomment
+--scomment
+--Tcomment
+--ucomment
+--Vcomment
+--wcomment
+--Xcomment
+--ycomment
+--Zcomment

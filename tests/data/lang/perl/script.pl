@@ -1,0 +1,28 @@
+# tallyfox: type=504 total=28 code=8 comment=19 mixed=1 blank=2
+use strict;
+use warnings;
+
+my @list = (1, 2, 3);
+for my $i (0 .. $#list) {
+    print "Item $i: $list[$i] # not a comment\n"; # print it
+}
+my $s = 'It\'s #1';
+
+=pod
+
+The documentation.
+
+=cut
+=head1 NAME
+=cut
+=over 4
+=cut
+=item one
+=cut
+=begin html
+=cut
+=for comment
+=cut
+=encoding utf8
+=cut
+print "done\n";

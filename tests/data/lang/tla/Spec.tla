@@ -1,0 +1,7 @@
+\* tallyfox: type=2303 total=7 code=4 comment=4 mixed=1 blank=0
+---- MODULE Spec ----
+(* Block
+   comment *)
+Init == x = 0 \* start
+Msg == "not \* a comment \"x\""
+====

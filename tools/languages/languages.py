@@ -1,0 +1,766 @@
+"""The languages Tallyfox ships.
+
+This table is the single source of the default lang_grammar.xml, the default
+filter_tree.xml and docs/languages.md; generate.py writes all three. Edit the
+table, run the generator, commit the results together.
+
+Each language has a type number (families in hundreds), a fixture folder
+under tests/data/lang/, its usual name, its file-name patterns and its tokens.
+Tokens are tried as the classifier tries them: at each position in code a
+line comment first, then a character literal, a block comment, a string and
+an escape, and within one kind the first token listed wins. A block comment
+whose start begins with a line-comment token can therefore never open; where
+a language has both (Lua's -- and --[[), the line comment is spelt out as the
+prefix followed by every other character (see `prefixed`).
+"""
+
+from __future__ import annotations
+
+import string
+from dataclasses import dataclass, field
+
+
+@dataclass(frozen=True)
+class Tok:
+    """A line-comment token."""
+    content: str
+    start_column: int = -1     # 0: only as the first character of the trimmed line
+    case_sensitive: bool = True
+
+
+def c0(content: str) -> Tok:
+    """A line comment that counts only at the start of the trimmed line."""
+    return Tok(content, 0)
+
+
+def c0i(content: str) -> Tok:
+    """As c0, letter case ignored."""
+    return Tok(content, 0, False)
+
+
+def prefixed(prefix: str, exclude: str, start_column: int = -1) -> list[Tok]:
+    """`prefix` followed by any character but those in `exclude` (and not at
+    the end of the line): a line comment that leaves room for a block comment
+    or a construct starting with prefix + an excluded character."""
+    followers = [" ", "\t"] + list(string.digits) + list(string.punctuation)
+    toks = [Tok(prefix + ch, start_column) for ch in followers if ch not in exclude]
+    toks += [Tok(prefix + ch, start_column, False) for ch in string.ascii_lowercase
+             if ch not in exclude.lower()]
+    return toks
+
+
+# Shell-like comments: '#' starts a comment only at the start of a word.
+SHELL_HASH = [c0("#"), Tok(" #"), Tok("\t#")]
+
+
+@dataclass
+class Language:
+    type: int
+    slug: str                  # fixture folder under tests/data/lang/
+    name: str
+    patterns: list             # "pattern" or ("pattern", False) for an unticked file type
+    line: list = field(default_factory=list)       # str or Tok
+    escapes: list = field(default_factory=list)
+    blocks: list = field(default_factory=list)     # (start, end)
+    strings: list = field(default_factory=list)
+    chars: list = field(default_factory=list)
+    checked: bool = True       # file types start ticked
+    builtin: str = ""          # the built-in counter that counts this type
+    note: str = ""             # where the model cannot say exactly what the language does
+
+    def line_tokens(self) -> list[Tok]:
+        return [t if isinstance(t, Tok) else Tok(t) for t in self.line]
+
+
+def tokens(**kw) -> dict:
+    return kw
+
+
+DQ = ('"', '"')
+SQ = ("'", "'")
+BT = ("`", "`")
+C_BLOCK = ("/*", "*/")
+HTML_BLOCK = ("<!--", "-->")
+CDATA = ("<![CDATA[", "]]>")
+TRIPLE_DQ = ('"""', '"""')
+TRIPLE_SQ = ("'''", "'''")
+
+C_LIKE = tokens(line=["//"], escapes=["\\"], blocks=[C_BLOCK], strings=[DQ], chars=[SQ])
+CPP_LIKE = tokens(line=["//"], escapes=["\\"], blocks=[C_BLOCK], strings=[('R"(', ')"'), DQ], chars=[SQ])
+JAVA_LIKE = tokens(line=["//"], escapes=["\\"], blocks=[C_BLOCK], strings=[TRIPLE_DQ, DQ], chars=[SQ])
+JS_LIKE = tokens(line=["//"], escapes=["\\"], blocks=[C_BLOCK], strings=[BT, DQ, SQ])
+SLASH_DQ_SQ = tokens(line=["//"], escapes=["\\"], blocks=[C_BLOCK], strings=[DQ, SQ])
+SLASH_DQ = tokens(line=["//"], escapes=["\\"], blocks=[C_BLOCK], strings=[DQ])
+PYTHON_LIKE = tokens(line=["#"], escapes=["\\"], strings=[TRIPLE_DQ, TRIPLE_SQ, DQ, SQ])
+LISP_LIKE = tokens(line=[";"], escapes=["\\"], blocks=[("#|", "|#")], strings=[DQ])
+HASH_DQ = tokens(line=["#"], escapes=["\\"], strings=[DQ])
+HASH_DQ_SQ = tokens(line=["#"], escapes=["\\"], strings=[DQ, SQ])
+XML_LIKE = tokens(blocks=[HTML_BLOCK], strings=[CDATA])
+VB_LIKE = tokens(line=["'", c0i("rem "), c0i("rem\t")], strings=[DQ])
+CSS_LIKE = tokens(line=["//"], escapes=["\\"], blocks=[C_BLOCK], strings=[DQ, SQ])
+WEB_COMPONENT = tokens(line=["//"], escapes=["\\"], blocks=[HTML_BLOCK, C_BLOCK], strings=[DQ, BT])
+LUA_LIKE = tokens(line=prefixed("--", "["), escapes=["\\"],
+                  blocks=[("--[[", "]]"), ("--[=[", "]=]"), ("--[==[", "]==]")],
+                  strings=[("[[", "]]"), ("[=[", "]=]"), ("[==[", "]==]"), DQ, SQ])
+HASKELL_LIKE = tokens(line=["--"], escapes=["\\"], blocks=[("{-", "-}")], strings=[DQ], chars=[SQ])
+ML_LIKE = tokens(escapes=["\\"], blocks=[("(*", "*)")], strings=[DQ])
+SQL_LIKE = tokens(line=["--"], escapes=["\\"], blocks=[C_BLOCK], strings=[SQ, DQ])
+
+FAMILIES = {
+    100: "BASIC",
+    200: "C and C++",
+    300: "Java and the JVM",
+    400: "JavaScript and the web",
+    500: "Scripting languages",
+    600: "Shells and command languages",
+    700: "Systems languages",
+    800: "Assembly",
+    900: ".NET",
+    1000: "Functional languages and Lisps",
+    1100: "Data science and mathematics",
+    1200: "Build files and containers",
+    1300: "Configuration and infrastructure",
+    1400: "Pascal, Ada and classic languages",
+    1500: "Interface and schema languages",
+    1600: "Mainframe and legacy languages",
+    1700: "Markup and documents",
+    1800: "Stylesheets",
+    1900: "Templates",
+    2000: "Data formats and XML dialects",
+    2100: "SQL",
+    2200: "Hardware description",
+    2300: "Logic and proof",
+    2400: "Games, automation and installers",
+    2500: "Smart contracts",
+    2600: "GPU and shader languages",
+}
+
+# What each built-in counter does, for the table of types.
+BUILTIN_COUNTERS = {
+    "apostrophe": "built-in: ' comments, \"strings\" with \\ escapes",
+    "slash": "built-in: // and /* */ comments, \"strings\", 'c' literals, \\ escapes",
+    "leading;": "built-in: a line starting with ; is a comment, every other line code",
+    "leading#": "built-in: a line starting with # is a comment, every other line code",
+    "statetable": "built-in table-driven: // and /* */ comments, \"strings\", 'c' literals; always mode 255",
+    "blockflag": "built-in: // and /* */ comments, strings end with the line; always mode 255",
+}
+BUILTIN_TYPES = {101: "apostrophe", 201: "slash", 203: "slash", 204: "slash", 901: "slash",
+                 801: "leading;", 1201: "leading#", 2601: "statetable", 2602: "blockflag"}
+
+L = Language
+
+LANGUAGES: list[Language] = [
+    # --- BASIC ---------------------------------------------------------------
+    L(101, "gambas", "Gambas", ["*.class", "*.module"], builtin="apostrophe", checked=False,
+      line=["'"], escapes=["\\"], strings=[DQ],
+      note="Unticked: *.class is also Java bytecode and *.module Drupal PHP."),
+    L(102, "vb6", "Visual Basic 6", ["*.bas", "*.cls", "*.frm", "*.ctl", "*.dsr", "*.dob", "*.pag"],
+      **VB_LIKE, note="REM counts at the start of a line when a blank follows it; a bare REM is code."),
+    L(103, "vbnet", "Visual Basic .NET", ["*.vb"], **VB_LIKE),
+    L(104, "vbscript", "VBScript", ["*.vbs"], **VB_LIKE),
+    L(105, "freebasic", "FreeBASIC", ["*.bi", "*.bas"],
+      line=["'", c0i("rem "), c0i("rem\t")], blocks=[("/'", "'/")], strings=[DQ]),
+    L(106, "purebasic", "PureBasic", ["*.pb", "*.pbi", "*.pbf"],
+      line=[";"], strings=[DQ], chars=[SQ]),
+    L(107, "qbasic", "QBasic/QB64", ["*.bm", "*.bas", "*.bi"], **VB_LIKE),
+    L(108, "xojo", "Xojo", ["*.xojo_code", "*.xojo_script", "*.xojo_window", "*.xojo_menu", "*.rbbas"],
+      line=["'", "//", c0i("rem "), c0i("rem\t")], strings=[DQ]),
+    L(109, "autoit", "AutoIt", ["*.au3"],
+      line=[";"], blocks=[("#cs", "#ce"), ("#CS", "#CE"), ("#comments-start", "#comments-end")],
+      strings=[DQ, SQ]),
+
+    # --- C and C++ -------------------------------------------------------------
+    L(201, "c_lang", "C", ["*.c"], builtin="slash", **C_LIKE),
+    L(202, "cpp", "C++", ["*.cpp", "*.cc", "*.cxx", "*.c++", "*.cp", "*.cppm", "*.ixx", "*.tpp", "*.txx"],
+      **CPP_LIKE, note="Raw strings are recognised without a delimiter, R\"( )\"; R\"x( )x\" reads as a plain string."),
+    L(203, "c_header", "C/C++ Header", ["*.h", "*.hh", "*.hpp", "*.hxx", "*.h++", "*.inl", "*.ipp"],
+      builtin="slash", **C_LIKE),
+    L(204, "objective_c", "Objective-C", ["*.m"], builtin="slash", **C_LIKE),
+    L(205, "objective_cpp", "Objective-C++", ["*.mm"], **CPP_LIKE),
+    L(206, "arduino", "Arduino", ["*.ino"], **CPP_LIKE),
+    L(207, "lex", "Lex/Flex", ["*.l", "*.lex", "*.flex"], **C_LIKE),
+    L(208, "yacc", "Yacc/Bison", ["*.y", "*.yy", "*.ypp", "*.yxx"], **C_LIKE),
+    L(209, "d_lang", "D", ["*.d", "*.di"],
+      line=["//"], escapes=["\\"], blocks=[C_BLOCK, ("/+", "+/")], strings=[BT, DQ], chars=[SQ],
+      note="Nested /+ +/ comments close at the first +/."),
+    L(210, "swig", "SWIG", ["*.i", "*.swg", "*.swig"], **C_LIKE),
+    L(211, "vala", "Vala", ["*.vala", "*.vapi"], **JAVA_LIKE),
+
+    # --- Java and the JVM ------------------------------------------------------
+    L(301, "java", "Java", ["*.java", "*.jav"], **JAVA_LIKE),
+    L(302, "kotlin", "Kotlin", ["*.kt", "*.kts", "*.ktm"], **JAVA_LIKE,
+      note="Nested block comments close at the first */."),
+    L(303, "scala", "Scala", ["*.scala", "*.sc", "*.sbt", "*.mill"], **JAVA_LIKE,
+      note="Nested block comments close at the first */."),
+    L(304, "groovy", "Groovy", ["*.groovy", "*.gvy", "*.gy", "*.gsh", "Jenkinsfile", "*.jenkinsfile"],
+      line=["//"], escapes=["\\"], blocks=[C_BLOCK], strings=[TRIPLE_SQ, TRIPLE_DQ, SQ, DQ],
+      note="Slashy strings /.../ are not recognised."),
+    L(305, "clojure", "Clojure", ["*.clj", "*.cljs", "*.cljc", "*.edn", "*.cljr"],
+      line=[";"], escapes=["\\"], strings=[DQ]),
+    L(306, "processing", "Processing", ["*.pde"], **JAVA_LIKE),
+    L(307, "jsp", "Java Server Pages", ["*.jsp", "*.jspf", "*.tag"],
+      blocks=[("<%--", "--%>"), HTML_BLOCK, C_BLOCK], strings=[DQ]),
+    L(308, "apex", "Apex", ["*.cls", "*.trigger", "*.apex"],
+      line=["//"], escapes=["\\"], blocks=[C_BLOCK], strings=[SQ]),
+    L(309, "antlr", "ANTLR", ["*.g4"],
+      line=["//"], escapes=["\\"], blocks=[C_BLOCK], strings=[SQ],
+      note="Double quotes are not followed: lexer sets such as ~[\"\\\\] hold them unpaired."),
+
+    # --- JavaScript and the web --------------------------------------------------
+    L(401, "javascript", "JavaScript", ["*.js", "*.mjs", "*.cjs", "*.jsx", "*.es6"], **JS_LIKE,
+      note="Regular expression literals are read as code; a quote inside one opens a string."),
+    L(402, "typescript", "TypeScript", ["*.ts", "*.tsx", "*.mts", "*.cts"], **JS_LIKE,
+      note="Regular expression literals are read as code; a quote inside one opens a string."),
+    L(403, "coffeescript", "CoffeeScript", ["*.coffee", "*.cson", "Cakefile"],
+      line=prefixed("#", "#"), escapes=["\\"], blocks=[("###", "###")],
+      strings=[TRIPLE_DQ, TRIPLE_SQ, DQ, SQ],
+      note="A line of two hashes (##...) is code; #### opens a block comment."),
+    L(404, "elm", "Elm", ["*.elm"],
+      line=["--"], escapes=["\\"], blocks=[("{-", "-}")], strings=[TRIPLE_DQ, DQ], chars=[SQ]),
+    L(405, "purescript", "PureScript", ["*.purs"],
+      line=["--"], escapes=["\\"], blocks=[("{-", "-}")], strings=[TRIPLE_DQ, DQ], chars=[SQ]),
+    L(406, "rescript", "ReScript", ["*.res", "*.resi"], checked=False,
+      line=["//"], escapes=["\\"], blocks=[C_BLOCK], strings=[DQ, BT], chars=[SQ],
+      note="Unticked: *.res is also a compiled Windows resource."),
+    L(407, "svelte", "Svelte", ["*.svelte"], **WEB_COMPONENT),
+    L(408, "vue", "Vue", ["*.vue"], **WEB_COMPONENT),
+    L(409, "astro", "Astro", ["*.astro"], **WEB_COMPONENT),
+    L(410, "dart", "Dart", ["*.dart"],
+      line=["//"], escapes=["\\"], blocks=[C_BLOCK], strings=[TRIPLE_DQ, TRIPLE_SQ, DQ, SQ]),
+    L(411, "haxe", "Haxe", ["*.hx"], **SLASH_DQ_SQ),
+    L(412, "actionscript", "ActionScript", ["*.as"], **SLASH_DQ_SQ),
+    L(413, "apps_script", "Google Apps Script", ["*.gs"], **JS_LIKE),
+    L(414, "wat", "WebAssembly Text", ["*.wat", "*.wast"],
+      line=[";;"], escapes=["\\"], blocks=[("(;", ";)")], strings=[DQ]),
+    L(415, "qml", "QML", ["*.qml"], **JS_LIKE),
+
+    # --- Scripting languages -----------------------------------------------------
+    L(501, "python", "Python", ["*.py", "*.pyw", "*.pyi", "*.py3"], **PYTHON_LIKE,
+      note="Docstrings are string literals and count as code."),
+    L(502, "cython", "Cython", ["*.pyx", "*.pxd", "*.pxi"], **PYTHON_LIKE),
+    L(503, "ruby", "Ruby", ["*.rb", "*.rbw", "*.rake", "*.gemspec", "*.ru", "*.podspec", "*.thor",
+                            "*.jbuilder", "Rakefile", "Gemfile", "Guardfile", "Capfile", "Vagrantfile",
+                            "Podfile", "Fastfile", "Brewfile", "Berksfile", "Thorfile", "Dangerfile",
+                            ".irbrc", ".pryrc"],
+      line=["#"], escapes=["\\"], blocks=[("=begin", "=end")], strings=[DQ, SQ],
+      note="Heredocs and %q() literals are read as code; an apostrophe in a heredoc opens a string."),
+    L(504, "perl", "Perl", ["*.pl", "*.pm", "*.t", "*.psgi", "*.perl", "*.plx", "*.pod", "cpanfile"],
+      line=["#"], escapes=["\\", "$#"],
+      blocks=[("=pod", "=cut"), ("=head", "=cut"), ("=over", "=cut"), ("=item", "=cut"),
+              ("=begin", "=cut"), ("=for", "=cut"), ("=encoding", "=cut")],
+      strings=[DQ, SQ],
+      note="$# (last index) is not a comment; regexes delimited by # are. "
+           "A POD command such as =head opens POD anywhere, also in x=header()."),
+    L(505, "raku", "Raku", ["*.raku", "*.rakumod", "*.rakutest", "*.rakudoc", "*.p6", "*.pm6", "*.pl6"],
+      line=prefixed("#", "`"), escapes=["\\"],
+      blocks=[("#`(", ")"), ("#`[", "]"), ("#`{", "}"), ("=begin pod", "=end pod"),
+              ("=begin comment", "=end comment")],
+      strings=[DQ, SQ]),
+    L(506, "php", "PHP", ["*.php", "*.php3", "*.php4", "*.php5", "*.php7", "*.php8", "*.phtml", "*.phps",
+                          "*.phpt", "*.ctp", "*.inc", "*.module"],
+      line=["//"] + prefixed("#", "["), escapes=["\\"], blocks=[C_BLOCK, HTML_BLOCK], strings=[DQ, SQ],
+      note="#[ starts an attribute, not a comment. An apostrophe in template text opens a string."),
+    L(507, "lua", "Lua", ["*.lua", "*.rockspec", "*.nse", "*.wlua", ".luacheckrc"], **LUA_LIKE,
+      note="A bare -- at the end of a line is code."),
+    L(508, "tcl", "Tcl", ["*.tcl", "*.tk", "*.itcl", "*.tm", "*.exp"],
+      line=[c0("#"), ";#", "; #"], escapes=["\\"], strings=[DQ]),
+    L(509, "hack", "Hack", ["*.hack", "*.hhi"],
+      line=["//", "#"], escapes=["\\"], blocks=[C_BLOCK], strings=[DQ, SQ]),
+    L(510, "mojo", "Mojo", ["*.mojo", "*.\U0001F525"], **PYTHON_LIKE),
+    L(511, "luau", "Luau", ["*.luau"],
+      line=prefixed("--", "["), escapes=["\\"],
+      blocks=[("--[[", "]]"), ("--[=[", "]=]"), ("--[==[", "]==]")],
+      strings=[("[[", "]]"), ("[=[", "]=]"), ("[==[", "]==]"), DQ, SQ, BT]),
+    L(512, "moonscript", "MoonScript", ["*.moon"], line=["--"], escapes=["\\"], strings=[DQ, SQ]),
+    L(513, "fennel", "Fennel", ["*.fnl"], line=[";"], escapes=["\\"], strings=[DQ]),
+
+    # --- Shells and command languages ------------------------------------------------
+    L(601, "shell", "Shell (sh/Bash)", ["*.sh", "*.bash", "*.bats", "*.command", "*.ebuild", "*.eclass",
+                                        "PKGBUILD", "APKBUILD", ".bashrc", ".bash_profile", ".bash_login",
+                                        ".bash_logout", ".bash_aliases", ".profile"],
+      line=SHELL_HASH,
+      note="Quotes are not followed: a quote in a heredoc would otherwise swallow the lines after it, "
+           "so ' #' inside a quoted string is read as a comment."),
+    L(602, "zsh", "Zsh", ["*.zsh", "*.zsh-theme", ".zshrc", ".zshenv", ".zprofile", ".zlogin", ".zlogout"],
+      line=SHELL_HASH),
+    L(603, "ksh", "Korn Shell", ["*.ksh", "*.mksh", ".kshrc"], line=SHELL_HASH),
+    L(604, "csh", "C Shell", ["*.csh", "*.tcsh", ".cshrc", ".tcshrc", ".login", ".logout"], line=SHELL_HASH),
+    L(605, "fish", "Fish", ["*.fish"], line=SHELL_HASH),
+    L(606, "powershell", "PowerShell", ["*.ps1", "*.psm1", "*.psd1"],
+      line=["#"], escapes=["`"], blocks=[("<#", "#>")],
+      strings=[('@"', '"@'), ("@'", "'@"), DQ, SQ]),
+    L(607, "batch", "Windows Batch", ["*.bat", "*.cmd", "*.btm"],
+      line=[c0i("rem "), c0i("rem\t"), c0i("@rem "), c0i("@rem\t"), c0("::")],
+      note="A bare REM is code."),
+    L(608, "awk", "AWK", ["*.awk", "*.gawk", "*.mawk", "*.nawk"], **HASH_DQ),
+    L(609, "sed", "sed", ["*.sed"], line=[c0("#")]),
+    L(610, "applescript", "AppleScript", ["*.applescript"],
+      line=["--", "#"], escapes=["\\"], blocks=[("(*", "*)")], strings=[DQ]),
+    L(611, "vim", "Vim Script", ["*.vim", ".vimrc", "_vimrc", ".gvimrc", "_gvimrc", ".exrc", "vimrc", "gvimrc"],
+      line=[c0('"'), c0("#")],
+      note="A \" comment after a command on the same line is code."),
+    L(612, "nushell", "Nushell", ["*.nu"], line=["#"], escapes=["\\"], strings=[DQ, SQ, BT]),
+
+    # --- Systems languages ---------------------------------------------------------
+    L(701, "go", "Go", ["*.go", "go.mod", "go.work"],
+      line=["//"], escapes=["\\"], blocks=[C_BLOCK], strings=[DQ, BT], chars=[SQ]),
+    L(702, "rust", "Rust", ["*.rs", "*.rs.in"],
+      line=["//"], escapes=["\\"], blocks=[C_BLOCK], strings=[('r#"', '"#'), DQ], chars=[SQ],
+      note="Nested block comments close at the first */; r##\"...\"## reads as a plain string."),
+    L(703, "swift", "Swift", ["*.swift"],
+      line=["//"], escapes=["\\"], blocks=[C_BLOCK], strings=[('#"', '"#'), TRIPLE_DQ, DQ],
+      note="Nested block comments close at the first */."),
+    L(704, "zig", "Zig", ["*.zig", "*.zon"], line=["//"], escapes=["\\"], strings=[DQ], chars=[SQ],
+      note="A // inside a \\\\ multi-line string line reads as a comment."),
+    L(705, "nim", "Nim", ["*.nim", "*.nims", "*.nimble"],
+      line=prefixed("#", "["), escapes=["\\"], blocks=[("#[", "]#")], strings=[TRIPLE_DQ, DQ], chars=[SQ],
+      note="##[ doc blocks count only their first line as comment."),
+    L(706, "crystal", "Crystal", ["*.cr"], line=["#"], escapes=["\\"], strings=[DQ], chars=[SQ]),
+    L(707, "vlang", "V", ["*.v", "*.vsh", "*.vv"], checked=False,
+      line=["//"], escapes=["\\"], blocks=[C_BLOCK], strings=[DQ, SQ], chars=[BT],
+      note="Unticked: *.v is far more often Verilog."),
+    L(708, "odin", "Odin", ["*.odin"],
+      line=["//"], escapes=["\\"], blocks=[C_BLOCK], strings=[DQ, BT], chars=[SQ]),
+    L(709, "chapel", "Chapel", ["*.chpl"], **SLASH_DQ_SQ),
+
+    # --- Assembly ----------------------------------------------------------------------
+    L(801, "z80", "Z80 Assembly", ["*.z80", "*.z8a"], builtin="leading;", line=[c0(";")],
+      note="Counted by the built-in counter: only lines that start with ; are comments, so ex af,af' "
+           "(an unpaired quote) cannot disturb the count; a comment after an instruction counts as code."),
+    L(802, "assembly", "Assembly (NASM/MASM)", ["*.asm", "*.nasm", "*.a51", "*.inc"],
+      line=[";"], strings=[DQ, SQ, BT]),
+    L(803, "gas", "GNU Assembly", ["*.s", "*.sx"],
+      line=["//", "# ", "#\t", "@ ", "@\t"], escapes=["\\"], blocks=[C_BLOCK], strings=[DQ],
+      note="# and @ start a comment when a blank follows, so that ARM's #1 and x86's @function "
+           "stay code; #include and the like are code."),
+    L(804, "llvm_ir", "LLVM IR", ["*.ll"], line=[";"], strings=[DQ]),
+    L(805, "smali", "Smali", ["*.smali"], line=["#"], escapes=["\\"], strings=[DQ], chars=[SQ]),
+    L(806, "m68k", "Motorola 68K Assembly", ["*.x68", "*.68k", "*.s68"], line=[";", c0("*")]),
+    L(807, "hlasm", "IBM HLASM", ["*.hlasm", "*.mlc"], line=[c0("*"), c0(".*")],
+      note="Remarks after the operands are counted as code."),
+
+    # --- .NET ------------------------------------------------------------------------
+    L(901, "csharp", "C#", ["*.cs", "*.csx", "*.cake"], builtin="slash", **C_LIKE,
+      note="A verbatim string ending in a backslash (@\"C:\\\") stays open."),
+    L(902, "fsharp", "F#", ["*.fs", "*.fsi", "*.fsx", "*.fsscript"],
+      line=["//"], escapes=["\\"], blocks=[("(*", "*)")], strings=[TRIPLE_DQ, DQ], chars=[SQ],
+      note="(*) opens a comment; write ( * ) for the operator."),
+    L(903, "cil", "CIL", ["*.il"], line=["//"], escapes=["\\"], blocks=[C_BLOCK], strings=[DQ, SQ]),
+    L(904, "razor", "Razor", ["*.cshtml", "*.razor"],
+      line=["//"], escapes=["\\"], blocks=[("@*", "*@"), HTML_BLOCK, C_BLOCK], strings=[DQ]),
+    L(905, "aspnet", "ASP.NET", ["*.aspx", "*.ascx", "*.asax", "*.master", "*.ashx", "*.asmx"],
+      blocks=[("<%--", "--%>"), HTML_BLOCK], strings=[DQ]),
+
+    # --- Functional languages and Lisps --------------------------------------------------
+    L(1001, "haskell", "Haskell", ["*.hs", "*.hsc", "*.hs-boot", "*.hsig"], **HASKELL_LIKE,
+      note="Nested {- -} comments close at the first -}."),
+    L(1002, "ocaml", "OCaml", ["*.ml", "*.mli", "*.mll", "*.mly", "*.eliom", "*.eliomi"],
+      escapes=["\\"], blocks=[("(*", "*)")], strings=[("{|", "|}"), DQ], chars=[SQ],
+      note="Nested comments close at the first *)."),
+    L(1003, "sml", "Standard ML", ["*.sml", "*.fun"], **ML_LIKE),
+    L(1004, "erlang", "Erlang", ["*.erl", "*.hrl", "*.escript", "*.app.src", "*.xrl", "*.yrl", "rebar.config"],
+      line=["%"], escapes=["\\"], strings=[DQ],
+      note="The character literals $\" and $% read as a quote and a comment."),
+    L(1005, "elixir", "Elixir", ["*.ex", "*.exs"],
+      line=["#"], escapes=["\\"], strings=[TRIPLE_DQ, TRIPLE_SQ, DQ, SQ]),
+    L(1006, "common_lisp", "Common Lisp", ["*.lisp", "*.lsp", "*.cl", "*.asd"], **LISP_LIKE),
+    L(1007, "scheme", "Scheme", ["*.scm", "*.ss", "*.sld", "*.sls", "*.sps"], **LISP_LIKE),
+    L(1008, "racket", "Racket", ["*.rkt", "*.rktl", "*.rktd", "*.scrbl"], **LISP_LIKE),
+    L(1009, "emacs_lisp", "Emacs Lisp", ["*.el", ".emacs", "_emacs", ".spacemacs"],
+      line=[";"], escapes=["\\"], strings=[DQ]),
+    L(1010, "idris", "Idris", ["*.idr"], **HASKELL_LIKE),
+    L(1011, "agda", "Agda", ["*.agda"], **HASKELL_LIKE),
+    L(1012, "lean", "Lean", ["*.lean"],
+      line=["--"], escapes=["\\"], blocks=[("/-", "-/")], strings=[DQ], chars=[SQ]),
+    L(1013, "coq", "Coq", ["*.v"], checked=False, blocks=[("(*", "*)")], strings=[DQ],
+      note="Unticked: *.v is far more often Verilog."),
+    L(1014, "isabelle", "Isabelle", ["*.thy"], blocks=[("(*", "*)")], strings=[DQ]),
+    L(1015, "gleam", "Gleam", ["*.gleam"], line=["//"], escapes=["\\"], strings=[DQ]),
+
+    # --- Data science and mathematics ---------------------------------------------------
+    L(1101, "r_lang", "R", ["*.r", "*.rsx", ".Rprofile"], line=["#"], escapes=["\\"], strings=[DQ, SQ, BT]),
+    L(1102, "julia", "Julia", ["*.jl"],
+      line=prefixed("#", "="), escapes=["\\"], blocks=[("#=", "=#")], strings=[TRIPLE_DQ, DQ], chars=[SQ]),
+    L(1103, "matlab", "MATLAB", ["*.m"],
+      line=prefixed("%", "{"), blocks=[("%{", "%}")], strings=[DQ],
+      note="'...' strings are not followed, since ' is also the transpose operator: "
+           "a % inside one reads as a comment."),
+    L(1104, "octave", "Octave", ["*.m"], checked=False,
+      line=prefixed("%", "{") + prefixed("#", "{"), escapes=["\\"], blocks=[("%{", "%}"), ("#{", "#}")],
+      strings=[DQ],
+      note="Unticked: shares *.m with MATLAB, which comes first."),
+    L(1105, "mathematica", "Mathematica", ["*.wl", "*.wls", ("*.nb", False), "*.m", "*.mt", "*.wlt"],
+      **ML_LIKE),
+    L(1106, "sas", "SAS", ["*.sas"], line=[c0("*"), c0("%*")], blocks=[C_BLOCK], strings=[DQ, SQ]),
+    L(1107, "stata", "Stata", ["*.do", "*.ado"], line=[c0("*"), "//"], blocks=[C_BLOCK], strings=[DQ]),
+    L(1108, "scilab", "Scilab", ["*.sci", "*.sce"], line=["//"], blocks=[C_BLOCK], strings=[DQ]),
+    L(1109, "stan", "Stan", ["*.stan"], line=["//", "#"], blocks=[C_BLOCK], strings=[DQ]),
+    L(1110, "gnuplot", "Gnuplot", ["*.gp", "*.gnuplot", "*.plt"], line=["#"], escapes=["\\"], strings=[DQ, SQ]),
+    L(1111, "j_lang", "J", ["*.ijs"], line=["NB."], strings=[SQ]),
+    L(1112, "apl", "APL", ["*.apl", "*.apla", "*.aplf", "*.aplo", "*.apln", "*.aplc", "*.apli", "*.dyalog"],
+      line=["\u235D"], strings=[SQ]),
+    L(1113, "ampl", "AMPL", ["*.mod", "*.run", "*.ampl"], checked=False,
+      line=["#"], blocks=[C_BLOCK], strings=[DQ, SQ],
+      note="Unticked: *.mod is also Modula-2."),
+
+    # --- Build files and containers --------------------------------------------------------
+    L(1201, "dockerfile", "Dockerfile", ["Dockerfile*.", "Dockerfile.*", "*.dockerfile", "Containerfile*.",
+                                         "Containerfile.*"],
+      builtin="leading#", line=[c0("#")]),
+    L(1202, "make", "Makefile", ["Makefile*.", "GNUmakefile", "BSDmakefile", "Kbuild", "*.mk", "*.mak", "*.make"],
+      line=["#"], escapes=["\\"]),
+    L(1203, "automake", "Automake", ["Makefile.am", "*.am"], line=["#"], escapes=["\\"]),
+    L(1204, "cmake", "CMake", ["CMakeLists.txt", "*.cmake", "*.cmake.in"],
+      line=prefixed("#", "["), escapes=["\\"], blocks=[("#[[", "]]"), ("#[=[", "]=]")],
+      strings=[("[[", "]]"), ("[=[", "]=]"), DQ]),
+    L(1205, "meson", "Meson", ["meson.build", "meson_options.txt", "meson.options"],
+      line=["#"], escapes=["\\"], strings=[TRIPLE_SQ, SQ]),
+    L(1206, "starlark", "Starlark (Bazel)", ["BUILD", "WORKSPACE", "BUCK", "Tiltfile", "*.bazel", "*.bzl", "*.star"],
+      **PYTHON_LIKE),
+    L(1207, "ninja", "Ninja", ["*.ninja"], line=[c0("#")]),
+    L(1208, "qmake", "QMake", ["*.pro", "*.pri", "*.prf"], **HASH_DQ),
+    L(1209, "autoconf", "Autoconf", ["configure.ac", "configure.in"],
+      line=SHELL_HASH + [c0("dnl"), " dnl ", "\tdnl "]),
+    L(1210, "m4", "M4", ["*.m4"], line=SHELL_HASH + [c0("dnl"), " dnl ", "\tdnl "]),
+    L(1211, "scons", "SCons", ["SConstruct", "SConscript", "*.scons"], **PYTHON_LIKE),
+    L(1212, "just", "Just", ["justfile", ".justfile", "*.just"],
+      line=["#"], escapes=["\\"], strings=[TRIPLE_SQ, TRIPLE_DQ, SQ, DQ]),
+    L(1213, "nix", "Nix", ["*.nix"], line=["#"], escapes=["\\"], blocks=[C_BLOCK], strings=[("''", "''"), DQ]),
+    L(1214, "gradle", "Gradle", ["*.gradle"],
+      line=["//"], escapes=["\\"], blocks=[C_BLOCK], strings=[TRIPLE_SQ, TRIPLE_DQ, SQ, DQ]),
+    L(1215, "kconfig", "Kconfig", ["Kconfig", "Kconfig.*"], **HASH_DQ,
+      note="Apostrophes are not followed: help texts are prose."),
+    L(1216, "cabal", "Cabal", ["*.cabal", "cabal.project", "cabal.project.*"], line=[c0("--")]),
+    L(1217, "bitbake", "BitBake", ["*.bb", "*.bbappend", "*.bbclass", "*.inc"], line=[c0("#")]),
+    L(1218, "rpm_spec", "RPM Spec", ["*.spec"], line=[c0("#")]),
+    L(1219, "gn", "GN", ["*.gn", "*.gni"], **HASH_DQ),
+    L(1220, "dune", "Dune", ["dune", "dune-project", "dune-workspace"], **LISP_LIKE),
+
+    # --- Configuration and infrastructure ------------------------------------------------
+    L(1301, "ini", "INI", ["*.ini", "*.cfg", "*.prefs", "*.desktop", ".editorconfig", ".gitconfig", ".gitmodules",
+                           ".npmrc", ".pypirc", ".flake8", ".pylintrc", "pylintrc", ".coveragerc"],
+      line=[c0(";"), c0("#")]),
+    L(1302, "toml", "TOML", ["*.toml", "Pipfile"],
+      line=["#"], escapes=["\\"], strings=[TRIPLE_DQ, TRIPLE_SQ, DQ, SQ]),
+    L(1303, "yaml", "YAML", ["*.yml", "*.yaml", ".clang-format", ".clang-tidy"], line=SHELL_HASH,
+      note="Quotes are not followed, since plain text such as don't is common: a ' #' inside a "
+           "quoted value reads as a comment."),
+    L(1304, "properties", "Java Properties", ["*.properties"], line=[c0("#"), c0("!")]),
+    L(1305, "dotenv", "Dotenv", [".env", ".env.*", "*.env"], line=[c0("#")]),
+    L(1306, "terraform", "Terraform/HCL", ["*.tf", "*.tfvars", "*.hcl", "*.nomad"],
+      line=["#", "//"], escapes=["\\"], blocks=[C_BLOCK], strings=[DQ]),
+    L(1307, "puppet", "Puppet", ["*.pp"], line=["#"], escapes=["\\"], blocks=[C_BLOCK], strings=[DQ, SQ]),
+    L(1308, "nginx", "Nginx", ["nginx.conf", "*.nginx", "*.nginxconf"], **HASH_DQ_SQ),
+    L(1309, "apache_conf", "Apache Config", ["httpd.conf", "apache2.conf", ".htaccess", "*.htaccess"],
+      line=[c0("#")]),
+    L(1310, "systemd", "systemd Unit", ["*.service", "*.socket", "*.timer", "*.mount", "*.automount", "*.swap",
+                                        "*.slice", "*.target", "*.path", "*.network", "*.netdev"],
+      line=[c0("#"), c0(";")]),
+    L(1311, "dhall", "Dhall", ["*.dhall"],
+      line=["--"], escapes=["\\"], blocks=[("{-", "-}")], strings=[("''", "''"), DQ]),
+    L(1312, "jsonnet", "Jsonnet", ["*.jsonnet", "*.libsonnet"],
+      line=["//", "#"], escapes=["\\"], blocks=[C_BLOCK], strings=[("|||", "|||"), DQ, SQ]),
+    L(1313, "cue", "CUE", ["*.cue"], line=["//"], escapes=["\\"], strings=[TRIPLE_DQ, TRIPLE_SQ, DQ, SQ]),
+    L(1314, "ignore", "Ignore List", [".gitignore", ".dockerignore", ".npmignore", ".hgignore", ".eslintignore",
+                                      ".prettierignore", ".stylelintignore", ".helmignore", ".gcloudignore",
+                                      ".vscodeignore", ".bzrignore", ".cvsignore"],
+      line=[c0("#")]),
+    L(1316, "registry", "Windows Registry", ["*.reg"], checked=False,
+      line=[c0(";")], escapes=["\\"], strings=[DQ],
+      note="Unticked: most .reg files are UTF-16, which is not read as text."),
+    L(1317, "crontab", "Crontab", ["crontab", "*.crontab", "*.cron"], line=[c0("#")]),
+    L(1318, "ssh_config", "SSH Config", ["ssh_config", "sshd_config"], line=[c0("#")]),
+    L(1319, "caddyfile", "Caddyfile", ["Caddyfile", "Caddyfile.*", "*.caddyfile"], line=SHELL_HASH),
+    L(1320, "bicep", "Bicep", ["*.bicep", "*.bicepparam"],
+      line=["//"], escapes=["\\"], blocks=[C_BLOCK], strings=[TRIPLE_SQ, SQ]),
+    L(1321, "pip_requirements", "Pip Requirements", ["requirements*.txt", "requirements.in", "constraints.txt"],
+      line=SHELL_HASH),
+
+    # --- Pascal, Ada and classic languages ------------------------------------------------
+    L(1401, "pascal", "Pascal/Delphi", ["*.pas", "*.pp", "*.lpr", "*.dpr", "*.dpk", "*.inc"],
+      line=["//"], blocks=[("{", "}"), ("(*", "*)")], strings=[SQ],
+      note="Compiler directives {$...} count as comments."),
+    L(1402, "modula2", "Modula-2", ["*.mod", "*.def", "*.mi"], checked=False,
+      blocks=[("(*", "*)")], strings=[DQ, SQ],
+      note="Unticked: *.def is more often a Windows module-definition file."),
+    L(1403, "ada", "Ada", ["*.adb", "*.ads", "*.ada", "*.gpr"], line=["--"], strings=[DQ], chars=[SQ]),
+    L(1404, "eiffel", "Eiffel", ["*.e"], line=["--"], escapes=["%"], strings=[DQ], chars=[SQ]),
+    L(1405, "smalltalk", "Smalltalk", ["*.st"], escapes=["$"], blocks=[DQ], strings=[SQ],
+      note="$ followed by a character is a character literal; a string ending in $ stays open."),
+    L(1406, "forth", "Forth", ["*.fth", "*.4th", "*.forth", "*.fs"],
+      line=["\\ ", "\\\t"], blocks=[("( ", ")"), ("(\t", ")")],
+      strings=[('." ', '"'), ('s" ', '"'), ('S" ', '"'), ('c" ', '"'), ('C" ', '"'), ('abort" ', '"')],
+      note="A \\ at the very end of a line is code."),
+
+    # --- Interface and schema languages -------------------------------------------------------
+    L(1501, "protobuf", "Protocol Buffers", ["*.proto"], **SLASH_DQ_SQ),
+    L(1502, "textproto", "Protocol Buffer Text", ["*.textproto", "*.pbtxt", "*.txtpb", "*.prototxt"],
+      **HASH_DQ_SQ),
+    L(1503, "thrift", "Thrift", ["*.thrift"], line=["//", "#"], blocks=[C_BLOCK], strings=[DQ, SQ]),
+    L(1504, "graphql", "GraphQL", ["*.graphql", "*.gql", "*.graphqls"],
+      line=["#"], escapes=["\\"], strings=[TRIPLE_DQ, DQ]),
+    L(1505, "capnp", "Cap'n Proto", ["*.capnp"], **HASH_DQ),
+    L(1506, "flatbuffers", "FlatBuffers", ["*.fbs"], line=["//"], blocks=[C_BLOCK], strings=[DQ]),
+    L(1507, "avro_idl", "Avro IDL", ["*.avdl"], **SLASH_DQ),
+    L(1508, "asn1", "ASN.1", ["*.asn", "*.asn1"], line=["--"], blocks=[C_BLOCK], strings=[DQ],
+      note="A second -- on the line, which ends an ASN.1 comment, is not seen."),
+    L(1509, "omg_idl", "IDL (OMG/MIDL)", ["*.idl"], **C_LIKE),
+    L(1510, "webidl", "WebIDL", ["*.webidl"], line=["//"], blocks=[C_BLOCK], strings=[DQ]),
+    L(1511, "smithy", "Smithy", ["*.smithy"], line=["//"], escapes=["\\"], strings=[TRIPLE_DQ, DQ]),
+    L(1512, "prisma", "Prisma", ["*.prisma"], line=["//"], escapes=["\\"], strings=[DQ]),
+    L(1513, "raml", "RAML", ["*.raml"], line=SHELL_HASH),
+
+    # --- Mainframe and legacy languages -------------------------------------------------------
+    L(1601, "cobol", "COBOL", ["*.cbl", "*.cob", "*.cpy", "*.cobol", "*.ccp"],
+      line=[c0("*"), c0("/"), "*>"], strings=[DQ, SQ],
+      note="Fixed form with a blank sequence area: a comment indicator after sequence numbers "
+           "in columns 1-6 is not seen."),
+    L(1602, "fortran_fixed", "Fortran (fixed form)", ["*.f", "*.for", "*.ftn", "*.f77", "*.fpp"],
+      line=[c0i("c "), c0i("c\t"), c0i("c-"), c0i("c*"), c0i("c."), c0("*"), "!"], strings=[SQ, DQ],
+      note="A comment line is C, c or * in column 1 followed by a blank or - * . ; a bare C is code, "
+           "and so is nothing else, since C = A + B would look the same."),
+    L(1603, "fortran_free", "Fortran (free form)", ["*.f90", "*.f95", "*.f03", "*.f08", "*.f18"],
+      line=["!"], strings=[SQ, DQ]),
+    L(1604, "pli", "PL/I", ["*.pli", "*.pl1"], blocks=[C_BLOCK], strings=[SQ, DQ]),
+    L(1605, "rexx", "REXX", ["*.rexx", "*.rex", "*.rx", "*.orx"], line=["--"], blocks=[C_BLOCK], strings=[DQ, SQ]),
+    L(1606, "jcl", "JCL", ["*.jcl"], line=[c0("//*")]),
+    L(1607, "rpg", "RPG", ["*.rpg", "*.rpgle", "*.sqlrpgle", "*.rpgleinc"],
+      line=[c0("* "), c0("*\t"), c0("**"), c0("*-"), c0("*=")] + [c0i(f"{spec}*") for spec in "cdfhiop"] + ["//"],
+      strings=[SQ],
+      note="A fixed-form comment is * followed by a blank, * - or =, or a specification letter and * "
+           "(C*), so that free-form *inlr = *on; stays code; the **FREE directive reads as a comment."),
+    L(1608, "abap", "ABAP", ["*.abap"], line=[c0("*"), '"'], strings=[SQ, BT, ("|", "|")]),
+    L(1609, "xbase", "xBase (Clipper/Harbour/FoxPro)", ["*.prg", "*.ch"],
+      line=["//", "&&", c0("*"), c0i("note ")], blocks=[C_BLOCK], strings=[DQ, SQ]),
+
+    # --- Markup and documents -------------------------------------------------------------------
+    L(1701, "html", "HTML", ["*.html", "*.htm", "*.xhtml", "*.shtml", "*.xht"], blocks=[HTML_BLOCK],
+      note="Script and style content counts as code."),
+    L(1702, "markdown", "Markdown", ["*.md", "*.markdown", "*.mdown", "*.mkd", "*.mkdn", "*.mdwn"],
+      checked=False, blocks=[HTML_BLOCK]),
+    L(1703, "mdx", "MDX", ["*.mdx"], checked=False, blocks=[("{/*", "*/}"), HTML_BLOCK]),
+    L(1704, "tex", "TeX/LaTeX", ["*.tex", "*.sty", "*.cls", "*.ltx", "*.dtx", "*.ins", "*.bbx", "*.cbx",
+                                 "*.lbx", "*.clo"],
+      line=["%"], escapes=["\\"], blocks=[("\\begin{comment}", "\\end{comment}")]),
+    L(1705, "bibtex", "BibTeX", ["*.bib"], checked=False, line=[c0("%")]),
+    L(1706, "asciidoc", "AsciiDoc", ["*.adoc", "*.asciidoc"], checked=False,
+      line=prefixed("//", "/", 0), blocks=[("////", "////")]),
+    L(1707, "org", "Org", ["*.org"], checked=False,
+      line=[c0("# "), c0("#\t")],
+      blocks=[("#+BEGIN_COMMENT", "#+END_COMMENT"), ("#+begin_comment", "#+end_comment")]),
+    L(1708, "texinfo", "Texinfo", ["*.texi", "*.texinfo", "*.txi"], checked=False,
+      line=[c0("@c "), c0("@c\t"), c0("@comment ")], blocks=[("@ignore", "@end ignore")]),
+    L(1709, "roff", "Roff (man pages)", ["*.man", "*.roff", "*.me", "*.1", "*.2", "*.3", "*.4", "*.5", "*.6",
+                                         "*.7", "*.8", "*.9"],
+      checked=False, line=[c0('.\\"'), c0("'\\\""), '\\"', "\\#"]),
+    L(1710, "postscript", "PostScript", ["*.ps", "*.eps"], checked=False,
+      line=["%"], escapes=["\\"], strings=[("(", ")")],
+      note="Nested parentheses inside a string end it at the first )."),
+    L(1711, "typst", "Typst", ["*.typ"], **SLASH_DQ),
+    L(1712, "gettext", "Gettext PO", ["*.po", "*.pot"], checked=False, line=[c0("#")], escapes=["\\"],
+      strings=[DQ]),
+    L(1713, "dot", "Graphviz DOT", ["*.dot", "*.gv"],
+      line=["//", c0("#")], escapes=["\\"], blocks=[C_BLOCK], strings=[DQ]),
+    L(1714, "plantuml", "PlantUML", ["*.puml", "*.plantuml", "*.pu", "*.iuml", "*.wsd"],
+      line=[c0("'")], blocks=[("/'", "'/")]),
+    L(1715, "mermaid", "Mermaid", ["*.mmd", "*.mermaid"], line=[c0("%%")]),
+
+    # --- Stylesheets ------------------------------------------------------------------------------
+    L(1801, "css", "CSS", ["*.css"], escapes=["\\"], blocks=[C_BLOCK], strings=[DQ, SQ]),
+    L(1802, "scss", "SCSS", ["*.scss"], **CSS_LIKE),
+    L(1803, "sass", "Sass", ["*.sass"], line=["//", "/*"], escapes=["\\"], strings=[DQ, SQ],
+      note="A comment's indented continuation lines count as code: the indented syntax needs no */."),
+    L(1804, "less", "Less", ["*.less"], **CSS_LIKE),
+    L(1805, "stylus", "Stylus", ["*.styl", "*.stylus"], **CSS_LIKE),
+    L(1806, "postcss", "PostCSS", ["*.pcss", "*.postcss"], **CSS_LIKE),
+
+    # --- Templates -----------------------------------------------------------------------------------
+    L(1901, "jinja", "Jinja", ["*.j2", "*.jinja", "*.jinja2", "*.jnj"], blocks=[("{#", "#}"), HTML_BLOCK]),
+    L(1902, "twig", "Twig", ["*.twig"], blocks=[("{#", "#}"), HTML_BLOCK]),
+    L(1903, "handlebars", "Handlebars", ["*.hbs", "*.handlebars"],
+      blocks=[("{{!--", "--}}"), ("{{!", "}}"), HTML_BLOCK]),
+    L(1904, "mustache", "Mustache", ["*.mustache"], blocks=[("{{!", "}}"), HTML_BLOCK]),
+    L(1905, "erb", "ERB", ["*.erb", "*.rhtml"], blocks=[("<%#", "%>"), HTML_BLOCK]),
+    L(1906, "ejs", "EJS", ["*.ejs"], blocks=[("<%#", "%>"), HTML_BLOCK]),
+    L(1907, "haml", "Haml", ["*.haml"], line=[c0("-#"), c0("/")]),
+    L(1908, "slim", "Slim", ["*.slim"], line=[c0("/")]),
+    L(1909, "pug", "Pug", ["*.pug", "*.jade"], line=[c0("//")]),
+    L(1910, "liquid", "Liquid", ["*.liquid"],
+      blocks=[("{% comment %}", "{% endcomment %}"), ("{%- comment -%}", "{%- endcomment -%}"), HTML_BLOCK]),
+    L(1911, "smarty", "Smarty", ["*.tpl", "*.smarty"], blocks=[("{*", "*}"), HTML_BLOCK]),
+    L(1912, "velocity", "Velocity", ["*.vm", "*.vtl"], line=["##"], blocks=[("#*", "*#"), HTML_BLOCK]),
+    L(1913, "freemarker", "FreeMarker", ["*.ftl", "*.ftlh", "*.ftlx"], blocks=[("<#--", "-->"), HTML_BLOCK]),
+    L(1914, "go_template", "Go Template", ["*.tmpl", "*.gotmpl", "*.tpl"],
+      blocks=[("{{/*", "*/}}"), ("{{- /*", "*/ -}}"), HTML_BLOCK]),
+    L(1915, "nunjucks", "Nunjucks", ["*.njk", "*.nunjucks"], blocks=[("{#", "#}"), HTML_BLOCK]),
+    L(1916, "blade", "Blade", ["*.blade.php"], blocks=[("{{--", "--}}"), HTML_BLOCK]),
+    L(1917, "asp", "ASP", ["*.asp", "*.asa"], blocks=[HTML_BLOCK],
+      note="VBScript ' comments are not seen: an apostrophe in the page's text would look the same."),
+    L(1918, "mako", "Mako", ["*.mako", "*.mao"], line=[c0("##")], blocks=[("<%doc>", "</%doc>"), HTML_BLOCK]),
+    L(1919, "coldfusion", "ColdFusion", ["*.cfm", "*.cfml"], blocks=[("<!---", "--->"), HTML_BLOCK],
+      strings=[DQ]),
+    L(1920, "cfscript", "ColdFusion Component", ["*.cfc"],
+      line=["//"], blocks=[("<!---", "--->"), C_BLOCK], strings=[DQ, SQ]),
+
+    # --- Data formats and XML dialects ----------------------------------------------------------------
+    L(2001, "json", "JSON", ["*.json", "*.geojson", "*.topojson", "*.webmanifest", "*.har", "*.jsonl", "*.ndjson",
+                             "*.avsc", "*.jsonld", "*.gltf", "*.ipynb"],
+      checked=False, escapes=["\\"], strings=[DQ]),
+    L(2002, "jsonc", "JSON with Comments", ["*.jsonc", "tsconfig.json", "tsconfig.*.json", "jsconfig.json",
+                                           "jsconfig.*.json", ".eslintrc.json", ".eslintrc", ".jshintrc",
+                                           ".babelrc", ".swcrc", "devcontainer.json", ".devcontainer.json",
+                                           "*.code-workspace", "*.code-snippets"],
+      **SLASH_DQ),
+    L(2003, "json5", "JSON5", ["*.json5"], **SLASH_DQ_SQ),
+    L(2004, "xml", "XML", ["*.xml", "*.rss", "*.atom", "*.xlf", "*.xliff", "*.resx", "*.config", "*.nuspec",
+                           "*.xib", "*.storyboard", "*.kml", "*.gpx", "*.rdf", "*.owl", "*.xul", "*.wxs",
+                           "*.wxi", "*.wxl", "*.qrc", "*.glade", "*.tld"],
+      checked=False, **XML_LIKE),
+    L(2005, "xslt", "XSLT", ["*.xsl", "*.xslt"], **XML_LIKE),
+    L(2006, "xsd", "XML Schema", ["*.xsd"], checked=False, **XML_LIKE),
+    L(2007, "xaml", "XAML", ["*.xaml", "*.axaml"], **XML_LIKE),
+    L(2008, "msbuild", "MSBuild", ["*.csproj", "*.vbproj", "*.vcxproj", "*.fsproj", "*.proj", "*.props",
+                                   "*.targets", "*.sqlproj", "*.wixproj", "*.filters"],
+      checked=False, **XML_LIKE),
+    L(2009, "maven", "Maven POM", ["pom.xml", "*.pom"], **XML_LIKE),
+    L(2010, "ant", "Ant", ["build.xml"], **XML_LIKE),
+    L(2011, "svg", "SVG", ["*.svg"], checked=False, **XML_LIKE),
+    L(2012, "plist", "Property List", ["*.plist"], checked=False, **XML_LIKE,
+      note="Unticked: many .plist files are binary."),
+    L(2013, "wsdl", "WSDL", ["*.wsdl"], checked=False, **XML_LIKE),
+    L(2014, "dtd", "DTD", ["*.dtd", "*.ent"], checked=False, blocks=[HTML_BLOCK]),
+    L(2015, "qt_ui", "Qt Designer UI", ["*.ui"], checked=False, **XML_LIKE),
+    L(2016, "sln", "Visual Studio Solution", ["*.sln"], checked=False, line=[c0("#")]),
+    L(2017, "pbxproj", "Xcode Project", ["*.pbxproj"], checked=False, **SLASH_DQ),
+
+    # --- SQL -------------------------------------------------------------------------------------------
+    L(2101, "sql", "SQL", ["*.sql", "*.ddl", "*.dml"], **SQL_LIKE,
+      note="\\ escapes a quote, as in MySQL dumps; ESCAPE '\\' leaves the string open."),
+    L(2102, "plsql", "PL/SQL", ["*.pls", "*.plb", "*.pks", "*.pkb", "*.pck", "*.pkh", "*.fnc", "*.prc", "*.trg",
+                                "*.tps", "*.tpb", "*.bdy", "*.spc"],
+      line=["--"], blocks=[C_BLOCK],
+      strings=[("q'[", "]'"), ("Q'[", "]'"), ("q'{", "}'"), ("q'(", ")'"), ("q'<", ">'"), SQ, DQ]),
+    L(2103, "tsql", "T-SQL", ["*.tsql"], line=["--"], blocks=[C_BLOCK], strings=[SQ, DQ, ("[", "]")],
+      note="Nested block comments close at the first */."),
+    L(2104, "plpgsql", "PL/pgSQL", ["*.pgsql", "*.plpgsql", "*.psql"], line=["--"], blocks=[C_BLOCK],
+      strings=[SQ, DQ]),
+    L(2105, "mysql", "MySQL", ["*.mysql"], line=["--", "#"], escapes=["\\"], blocks=[C_BLOCK],
+      strings=[SQ, DQ, BT]),
+    L(2106, "hiveql", "HiveQL", ["*.hql", "*.q"], **SQL_LIKE),
+    L(2107, "cypher", "Cypher", ["*.cypher", "*.cyp"], line=["//"], escapes=["\\"], blocks=[C_BLOCK],
+      strings=[SQ, DQ]),
+    L(2108, "sparql", "SPARQL", ["*.rq", "*.sparql"], line=["#"], escapes=["\\"],
+      strings=[TRIPLE_DQ, TRIPLE_SQ, DQ, SQ]),
+    L(2109, "kql", "Kusto Query Language", ["*.kql", "*.csl"], line=["//"], escapes=["\\"], strings=[SQ, DQ]),
+    L(2110, "cql", "CQL (Cassandra)", ["*.cql"], line=["--", "//"], blocks=[C_BLOCK], strings=[SQ, DQ]),
+
+    # --- Hardware description ----------------------------------------------------------------------------
+    L(2201, "vhdl", "VHDL", ["*.vhd", "*.vhdl"], line=["--"], blocks=[C_BLOCK], strings=[DQ], chars=[SQ]),
+    L(2202, "verilog", "Verilog", ["*.v", "*.vh"], **SLASH_DQ),
+    L(2203, "systemverilog", "SystemVerilog", ["*.sv", "*.svh", "*.svi"], **SLASH_DQ),
+    L(2204, "bluespec", "Bluespec", ["*.bsv"], **SLASH_DQ),
+    L(2205, "sdc", "SDC/XDC Constraints", ["*.sdc", "*.xdc"], line=[c0("#"), ";#", "; #"], escapes=["\\"],
+      strings=[DQ]),
+    L(2206, "ucf", "Xilinx UCF", ["*.ucf"], line=["#"]),
+    L(2207, "qsf", "Quartus Settings", ["*.qsf", "*.qpf"], **HASH_DQ),
+    L(2208, "spice", "SPICE Netlist", ["*.cir", "*.spice", "*.ckt", "*.sp"], line=[c0("*"), ";"]),
+
+    # --- Logic and proof --------------------------------------------------------------------------------------
+    L(2301, "prolog", "Prolog", ["*.pl", "*.pro", "*.prolog"],
+      line=["%"], escapes=["0'", "\\"], blocks=[C_BLOCK], strings=[DQ, SQ],
+      note="A quoted atom ending in 0 ('v0') reads as a character code and stays open."),
+    L(2302, "mercury", "Mercury", ["*.m"], checked=False, line=["%"], escapes=["\\"], blocks=[C_BLOCK],
+      strings=[DQ, SQ], note="Unticked: shares *.m with Objective-C and MATLAB."),
+    L(2303, "tla", "TLA+", ["*.tla"], line=["\\*"], escapes=["\\"], blocks=[("(*", "*)")], strings=[DQ]),
+    L(2304, "smtlib", "SMT-LIB", ["*.smt2", "*.smt"], line=[";"], strings=[DQ]),
+    L(2305, "dafny", "Dafny", ["*.dfy"], line=["//"], escapes=["\\"], blocks=[C_BLOCK], strings=[DQ], chars=[SQ]),
+    L(2306, "minizinc", "MiniZinc", ["*.mzn", "*.dzn"], line=["%"], escapes=["\\"], blocks=[C_BLOCK],
+      strings=[DQ]),
+
+    # --- Games, automation and installers -------------------------------------------------------------------
+    L(2401, "gdscript", "GDScript", ["*.gd"], **PYTHON_LIKE),
+    L(2402, "godot_resource", "Godot Resource", ["*.tscn", "*.tres", "*.godot", "*.import"], checked=False,
+      line=[c0(";")], escapes=["\\"], strings=[DQ]),
+    L(2403, "unrealscript", "UnrealScript", ["*.uc", "*.uci"], **SLASH_DQ_SQ),
+    L(2404, "angelscript", "AngelScript", ["*.as", "*.angelscript"], checked=False,
+      line=["//"], escapes=["\\"], blocks=[C_BLOCK], strings=[TRIPLE_DQ, DQ, SQ],
+      note="Unticked: *.as is more often ActionScript."),
+    L(2405, "squirrel", "Squirrel", ["*.nut"], line=["//", "#"], escapes=["\\"], blocks=[C_BLOCK],
+      strings=[('@"', '"'), DQ, SQ]),
+    L(2406, "papyrus", "Papyrus", ["*.psc"], line=[";"], escapes=["\\"], blocks=[("{", "}")], strings=[DQ],
+      note=";/ /; block comments count only their first line as comment."),
+    L(2407, "sourcepawn", "SourcePawn", ["*.sp", "*.inc"], **C_LIKE),
+    L(2408, "gml", "GameMaker Language", ["*.gml"], **SLASH_DQ_SQ),
+    L(2409, "renpy", "Ren'Py", ["*.rpy"], **PYTHON_LIKE),
+    L(2410, "inform7", "Inform 7", ["*.ni", "*.i7x"], blocks=[("[", "]")], strings=[DQ],
+      note="Nested [ ] comments close at the first ]."),
+    L(2411, "autohotkey", "AutoHotkey", ["*.ahk", "*.ah2"],
+      line=[c0(";"), " ;", "\t;"], escapes=["`"], blocks=[C_BLOCK], strings=[DQ]),
+    L(2412, "nsis", "NSIS", ["*.nsi", "*.nsh"], line=[";", "#"], escapes=["$\\"], blocks=[C_BLOCK],
+      strings=[DQ, SQ, BT]),
+    L(2413, "inno_setup", "Inno Setup", ["*.iss", "*.isl"], line=[c0(";"), c0("//")], blocks=[("(*", "*)")],
+      note="In [Code], { } comments and // after a statement are not seen: {app} and URLs in the "
+           "setup sections would look the same."),
+    L(2414, "pawn", "Pawn", ["*.pwn"], **C_LIKE),
+    L(2415, "maxscript", "MAXScript", ["*.ms", "*.mcr"], line=["--"], escapes=["\\"], blocks=[C_BLOCK],
+      strings=[DQ]),
+    L(2416, "mel", "MEL", ["*.mel"], **SLASH_DQ),
+
+    # --- Smart contracts ------------------------------------------------------------------------------------------
+    L(2501, "solidity", "Solidity", ["*.sol"], **SLASH_DQ_SQ),
+    L(2502, "vyper", "Vyper", ["*.vy"], **PYTHON_LIKE),
+
+    # --- GPU and shader languages ----------------------------------------------------------------------------------
+    L(2601, "cuda", "CUDA", ["*.cu", "*.cuh"], builtin="statetable", **C_LIKE),
+    L(2602, "glsl", "GLSL", ["*.glsl", "*.vert", "*.frag", "*.geom", "*.comp", "*.tesc", "*.tese", "*.vsh",
+                             "*.fsh", "*.rgen", "*.rchit", "*.rmiss"],
+      builtin="blockflag", **C_LIKE),
+    L(2603, "hlsl", "HLSL", ["*.hlsl", "*.hlsli", "*.fx", "*.fxh"], **SLASH_DQ),
+    L(2604, "metal", "Metal", ["*.metal"], **CPP_LIKE),
+    L(2605, "opencl", "OpenCL", ["*.cl", "*.opencl"], **C_LIKE),
+    L(2606, "wgsl", "WGSL", ["*.wgsl"], line=["//"], blocks=[C_BLOCK],
+      note="Nested block comments close at the first */."),
+    L(2607, "shaderlab", "ShaderLab", ["*.shader"], **SLASH_DQ),
+    L(2608, "ispc", "ISPC", ["*.ispc", "*.isph"], **C_LIKE),
+    L(2609, "cg", "Cg", ["*.cg", "*.cginc"], **C_LIKE),
+    L(2610, "spirv", "SPIR-V Assembly", ["*.spvasm"], line=[";"], escapes=["\\"], strings=[DQ]),
+    L(2611, "godot_shader", "Godot Shader", ["*.gdshader", "*.gdshaderinc"], line=["//"], blocks=[C_BLOCK]),
+]
+
+# When two ticked groups claim the same file name, the group higher in the
+# tree wins. Every overlap between two languages' patterns must be listed
+# here, winner first; the generator orders the tree (alphabetically
+# otherwise) so that each winner comes before the others.
+PRECEDENCE: list[tuple[list[str], str]] = [
+    (["objective_c", "matlab", "octave", "mathematica", "mercury"],
+     "Objective-C has the most .m files (every iOS and macOS project); MATLAB comes next, then the "
+     "languages that share its file type."),
+    (["apex", "vb6", "tex"],
+     "Salesforce projects hold hundreds of Apex classes each; Visual Basic class modules come next; "
+     "a LaTeX project has one or two document classes at most."),
+    (["vb6", "freebasic", "qbasic"],
+     "Most .bas files are Visual Basic modules; FreeBASIC is the more common owner of .bi."),
+    (["php", "assembly", "pascal", "bitbake", "sourcepawn"],
+     "PHP include files (Drupal, WordPress, older sites) are the most common .inc; assembly "
+     "include files next, then Pascal, BitBake and SourcePawn."),
+    (["php", "gambas"],
+     "A .module file is almost always a Drupal module, which is PHP."),
+    (["blade", "php"],
+     "Blade templates end in .blade.php and must be matched before *.php."),
+    (["perl", "prolog"], "Perl has far more .pl files than Prolog."),
+    (["qmake", "prolog"], "Every Qt project has a .pro file; Prolog rarely uses .pro."),
+    (["go", "modula2", "ampl"],
+     "go.mod belongs to Go; of the two that use .mod, Modula-2 comes first."),
+    (["verilog", "coq", "vlang"], "Verilog has far more .v files than Coq or V."),
+    (["glsl", "vlang"], ".vsh is more often a vertex shader than a V script."),
+    (["actionscript", "angelscript"], "ActionScript has far more .as files than AngelScript."),
+    (["fsharp", "forth"], "F# has far more .fs files than Forth."),
+    (["erlang", "xml"], "rebar.config is Erlang, not XML."),
+    (["opencl", "common_lisp"],
+     "Common Lisp code mostly uses .lisp, OpenCL kernels mostly .cl."),
+    (["puppet", "pascal"], "Puppet manifests outnumber Free Pascal units named .pp."),
+    (["go_template", "smarty"], "Helm charts made Go templates the most common .tpl."),
+    (["jsonc", "json"], "tsconfig.json and the like allow comments and must be matched before *.json."),
+    (["maven", "ant", "xml"], "pom.xml and build.xml must be matched before *.xml."),
+    (["sourcepawn", "spice"], "SourceMod plugins are the most common .sp files."),
+]
