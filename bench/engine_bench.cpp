@@ -32,9 +32,9 @@ class TextMaker {
   std::size_t Pick(std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(m_rng); }
 
   std::string Word() {
-    static const char* const words[] = {"count", "buffer", "index", "result", "node", "value", "length",
-                                        "item", "data", "offset", "state", "config", "handle", "size",
-                                        "name", "list", "next", "entry", "total", "flags"};
+    static const char* const words[] = {"count", "buffer", "index",  "result", "node",   "value",  "length",
+                                        "item",  "data",   "offset", "state",  "config", "handle", "size",
+                                        "name",  "list",   "next",   "entry",  "total",  "flags"};
     std::string w = words[Pick(std::size(words))];
     if (Pick(3) == 0) w += std::string("_") + words[Pick(std::size(words))];
     return w;
@@ -69,16 +69,16 @@ std::string MakeCText(std::size_t size) {
         text += "#include <" + t.Word() + ".h>\n";
         break;
       case 1:
-        text += "static int " + t.Word() + "(struct " + t.Word() + " *" + t.Word() + ", const char *" + t.Word() +
-                ")\n{\n";
+        text += "static int " + t.Word() + "(struct " + t.Word() + " *" + t.Word() + ", const char *" +
+                t.Word() + ")\n{\n";
         break;
       case 2:
         text += in + "if (" + t.Word() + " == NULL || " + t.Word() + "->" + t.Word() + " > " + t.Number() +
                 ") {\n" + in + "    return -1;\n" + in + "}\n";
         break;
       case 3:
-        text += in + "for (i = 0; i < " + t.Word() + "; ++i) {\n" + in + "    " + t.Word() + "[i] = " + t.Word() +
-                "[i] * " + t.Number() + " / " + t.Word() + ";\n" + in + "}\n";
+        text += in + "for (i = 0; i < " + t.Word() + "; ++i) {\n" + in + "    " + t.Word() +
+                "[i] = " + t.Word() + "[i] * " + t.Number() + " / " + t.Word() + ";\n" + in + "}\n";
         break;
       case 4:
         text += in + "printf(\"%s: %d items\\n\", " + t.Word() + ", " + t.Word() + ");\n";
@@ -136,8 +136,8 @@ std::string MakeBasicText(std::size_t size) {
         text += in + "' " + t.Words(6) + "\n";
         break;
       case 4:
-        text += in + "If " + t.Word() + " > " + t.Number() + " Then\n" + in + "    " + t.Word() + " = " + t.Word() +
-                " + 1\n" + in + "End If\n";
+        text += in + "If " + t.Word() + " > " + t.Number() + " Then\n" + in + "    " + t.Word() + " = " +
+                t.Word() + " + 1\n" + in + "End If\n";
         break;
       case 5:
         text += in + "MsgBox \"It's " + t.Words(2) + "\", vbOKOnly\n";
@@ -213,7 +213,8 @@ void RunCounter(benchmark::State& state, const std::string& text, MakeCounter ma
 }
 
 void BM_SlashCommentCounter(benchmark::State& state) {
-  RunCounter(state, CText(), [](FileStatistics& r) { return std::make_unique<CSlashCommentCounter>(r, 255); });
+  RunCounter(state, CText(),
+             [](FileStatistics& r) { return std::make_unique<CSlashCommentCounter>(r, 255); });
 }
 
 void BM_BlockFlagCounter(benchmark::State& state) {
@@ -230,7 +231,8 @@ void BM_ApostropheCommentCounter(benchmark::State& state) {
 }
 
 void BM_LeadingTokenCounter(benchmark::State& state) {
-  RunCounter(state, CText(), [](FileStatistics& r) { return std::make_unique<CLeadingTokenCounter>(r, 255, "#"); });
+  RunCounter(state, CText(),
+             [](FileStatistics& r) { return std::make_unique<CLeadingTokenCounter>(r, 255, "#"); });
 }
 
 std::unique_ptr<CLangGrammar> MakeCGrammar() {
@@ -258,12 +260,14 @@ std::unique_ptr<CLangGrammar> MakeCListGrammar() {
 
 void BM_GrammarCounterC(benchmark::State& state) {
   const auto grammar = MakeCGrammar();
-  RunCounter(state, CText(), [&](FileStatistics& r) { return std::make_unique<CGrammarCounter>(*grammar, r, 255); });
+  RunCounter(state, CText(),
+             [&](FileStatistics& r) { return std::make_unique<CGrammarCounter>(*grammar, r, 255); });
 }
 
 void BM_GrammarCounterCListForm(benchmark::State& state) {
   const auto grammar = MakeCListGrammar();
-  RunCounter(state, CText(), [&](FileStatistics& r) { return std::make_unique<CGrammarCounter>(*grammar, r, 255); });
+  RunCounter(state, CText(),
+             [&](FileStatistics& r) { return std::make_unique<CGrammarCounter>(*grammar, r, 255); });
 }
 
 // A file of about 512 MB of C-like text in $TMPDIR, removed at exit.
@@ -273,12 +277,14 @@ class DiskFile {
 
   DiskFile() {
     const char* base = std::getenv("TMPDIR");
-    m_path = std::string(base && *base ? base : "/tmp") + "/tallyfox-bench-" + std::to_string(::getpid()) + ".c";
+    m_path =
+        std::string(base && *base ? base : "/tmp") + "/tallyfox-bench-" + std::to_string(::getpid()) + ".c";
     std::FILE* f = std::fopen(m_path.c_str(), "wb");
     if (!f) return;
     const std::string& chunk = CText();
     bool ok = true;
-    for (std::size_t i = 0; i < kCopies && ok; ++i) ok = std::fwrite(chunk.data(), 1, chunk.size(), f) == chunk.size();
+    for (std::size_t i = 0; i < kCopies && ok; ++i)
+      ok = std::fwrite(chunk.data(), 1, chunk.size(), f) == chunk.size();
     ok = std::fclose(f) == 0 && ok;
     if (!ok) {
       std::remove(m_path.c_str());

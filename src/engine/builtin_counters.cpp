@@ -96,9 +96,11 @@ void CApostropheCommentCounter::ParseLine(std::string_view line, ParseState& sta
 
 // ---- CSlashCommentCounter
 
-CSlashCommentCounter::CSlashCommentCounter(FileStatistics& record, int32_t mode) : CLineCounter(record, mode) {}
+CSlashCommentCounter::CSlashCommentCounter(FileStatistics& record, int32_t mode)
+    : CLineCounter(record, mode) {}
 
-void CSlashCommentCounter::ParseLine(std::string_view line, ParseState& state, bool& hasCode, bool& hasComment) {
+void CSlashCommentCounter::ParseLine(std::string_view line, ParseState& state, bool& hasCode,
+                                     bool& hasComment) {
   const unsigned char* s = Bytes(line);
   const std::size_t n = line.size();
   const std::size_t last = n - 1;
@@ -196,7 +198,8 @@ void CLeadingTokenCounter::ParseLine(std::string_view line, ParseState&, bool& h
 
 // ---- CBlockFlagCounter
 
-CBlockFlagCounter::CBlockFlagCounter(FileStatistics& record) : CLineCounter(record, StatisticsMode::Default) {}
+CBlockFlagCounter::CBlockFlagCounter(FileStatistics& record)
+    : CLineCounter(record, StatisticsMode::Default) {}
 
 void CBlockFlagCounter::CountFile() {
   CStdioExFile file;

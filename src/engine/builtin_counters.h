@@ -40,7 +40,8 @@ class CBlockFlagCounter final : public CLineCounter {
   explicit CBlockFlagCounter(FileStatistics& record);
   void CountFile() override;
   void CountLines(CStdioExFile& file) override;
-  virtual void ParseLineBlockFlag(std::string_view line, bool& inBlockComment, bool& hasCode, bool& hasComment);
+  virtual void ParseLineBlockFlag(std::string_view line, bool& inBlockComment, bool& hasCode,
+                                  bool& hasComment);
 
  private:
   bool m_bInBlockComment = false;

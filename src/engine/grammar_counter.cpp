@@ -146,7 +146,8 @@ void CGrammarCounter::ParseLine(std::string_view line, ParseState& state, bool& 
         break;
       }
       default:
-        brindle::Trace("Fatal Error! This should not happen. state.m_nMajorState = %d\n", state.m_nMajorState);
+        brindle::Trace("Fatal Error! This should not happen. state.m_nMajorState = %d\n",
+                       state.m_nMajorState);
         ++pos;
         break;
     }

@@ -4,7 +4,9 @@
 
 namespace {
 
-inline unsigned char Fold(unsigned char c) { return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c; }
+inline unsigned char Fold(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c;
+}
 
 inline bool Fits(std::string_view line, std::size_t pos, std::size_t length) {
   return length <= line.size() && pos <= line.size() - length;
@@ -12,7 +14,8 @@ inline bool Fits(std::string_view line, std::size_t pos, std::size_t length) {
 
 inline bool MatchComment(const LineCommentToken& token, std::string_view line, std::size_t pos) {
   if (token.startColumn == 0 && pos != 0) return false;
-  return token.caseSensitive ? MatchTokenAt(line, pos, token.content) : MatchTokenAtNoCase(line, pos, token.content);
+  return token.caseSensitive ? MatchTokenAt(line, pos, token.content)
+                             : MatchTokenAtNoCase(line, pos, token.content);
 }
 
 template <typename List, typename Get>
@@ -126,7 +129,9 @@ bool CTokenListGrammar::MatchLineComment(std::string_view line, std::size_t pos)
 
 int CTokenListGrammar::LineCommentCount() const { return m_lineComments.Count(); }
 
-const std::string& CTokenListGrammar::EscapeAt(int index) const { return ItemAt<std::string>(m_escapes, index); }
+const std::string& CTokenListGrammar::EscapeAt(int index) const {
+  return ItemAt<std::string>(m_escapes, index);
+}
 
 int CTokenListGrammar::MatchEscape(std::string_view line, std::size_t pos) const {
   return FirstMatch(m_escapes, line, pos, [](const std::string& s) -> const std::string& { return s; });
@@ -206,7 +211,8 @@ CTokenListGrammar& CLangGrammarBuilder::ToList() {
   return *m_list;
 }
 
-void CLangGrammarBuilder::AddLineComment(const std::string& content, int32_t startColumn, bool caseSensitive) {
+void CLangGrammarBuilder::AddLineComment(const std::string& content, int32_t startColumn,
+                                         bool caseSensitive) {
   LineCommentToken token{content, startColumn, caseSensitive};
   if (m_single && m_single->LineCommentCount() == 0) {
     m_single->SetLineComment(std::move(token));

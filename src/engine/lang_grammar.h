@@ -9,7 +9,7 @@
 
 struct LineCommentToken {
   std::string content;
-  int32_t startColumn = -1;  // 0: only at the first character of the trimmed line
+  int32_t startColumn = -1;   // 0: only at the first character of the trimmed line
   bool caseSensitive = true;  // false: ASCII letters compared without case
 };
 
@@ -94,9 +94,7 @@ class CTokenList {
  public:
   int Count() const { return m_count; }
   // index must be in 0 .. Count() - 1.
-  const T& At(int index) const {
-    return m_count <= 1 ? m_first : m_array[static_cast<std::size_t>(index)];
-  }
+  const T& At(int index) const { return m_count <= 1 ? m_first : m_array[static_cast<std::size_t>(index)]; }
   void Append(T value) {
     if (m_count == 0) {
       m_first = std::move(value);

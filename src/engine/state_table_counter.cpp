@@ -17,7 +17,8 @@ constexpr FixedByteSet<'\\', '"'> kStringStops;
 
 }  // namespace
 
-CStateTableCounter::CStateTableCounter(FileStatistics& record) : CLineCounter(record, StatisticsMode::Default) {
+CStateTableCounter::CStateTableCounter(FileStatistics& record)
+    : CLineCounter(record, StatisticsMode::Default) {
   constexpr int16_t any = -1;
   const auto set = [this](int state, std::initializer_list<Column> columns) {
     // Every state ends with an any-byte column; it fills the spare slots.

@@ -52,27 +52,28 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     Slash, BuiltinTest,
-    testing::Values(
-        BuiltinCase{"Division", Slash(), "x = a / b;", {1, 1, 0, 0, 0}},
-        BuiltinCase{"SlashesInString", Slash(), "s = \"a // b\";", {1, 1, 0, 0, 0}},
-        BuiltinCase{"CloseOutsideComment", Slash(), "*/", {1, 1, 0, 0, 0}},
-        BuiltinCase{"BlockThenCode", Slash(), "/* a */ b", {1, 1, 1, 1, 0}},
-        BuiltinCase{"CodeBlockCode", Slash(), "x = 1; /* c\n more */ y", {2, 2, 2, 2, 0}},
-        BuiltinCase{"ThreeLineComment", Slash(), "/* a\nb\nc */", {3, 0, 3, 0, 0}},
-        BuiltinCase{"BlankInComment", Slash(), "/* a\n\nc */", {3, 0, 3, 0, 0}},
-        BuiltinCase{"BlankInCommentAsBlank", Slash(254), "/* a\n\nc */", {3, 0, 2, 0, 1}},
-        BuiltinCase{"QuoteLiteral", Slash(), "c = '\"'; // x", {1, 1, 1, 1, 0}},
-        BuiltinCase{"EscapedQuoteLiteral", Slash(), "c = '\\''; // x", {1, 1, 1, 1, 0}},
-        BuiltinCase{"NoLiteralRescans", Slash(), "c = '//'", {1, 1, 1, 1, 0}},
-        BuiltinCase{"BackslashSkipsNextByte", Slash(), "x \\// y", {1, 1, 0, 0, 0}},
-        BuiltinCase{"BackslashInComment", Slash(), "/* \\*/ x", {1, 1, 1, 1, 0}},
-        BuiltinCase{"StringSpansLines", Slash(), "s = \"abc\nx // y", {2, 2, 0, 0, 0}},
-        BuiltinCase{"StringEndsWithItsLine", Slash(247), "s = \"abc\nx // y", {2, 2, 1, 1, 0}}),
+    testing::Values(BuiltinCase{"Division", Slash(), "x = a / b;", {1, 1, 0, 0, 0}},
+                    BuiltinCase{"SlashesInString", Slash(), "s = \"a // b\";", {1, 1, 0, 0, 0}},
+                    BuiltinCase{"CloseOutsideComment", Slash(), "*/", {1, 1, 0, 0, 0}},
+                    BuiltinCase{"BlockThenCode", Slash(), "/* a */ b", {1, 1, 1, 1, 0}},
+                    BuiltinCase{"CodeBlockCode", Slash(), "x = 1; /* c\n more */ y", {2, 2, 2, 2, 0}},
+                    BuiltinCase{"ThreeLineComment", Slash(), "/* a\nb\nc */", {3, 0, 3, 0, 0}},
+                    BuiltinCase{"BlankInComment", Slash(), "/* a\n\nc */", {3, 0, 3, 0, 0}},
+                    BuiltinCase{"BlankInCommentAsBlank", Slash(254), "/* a\n\nc */", {3, 0, 2, 0, 1}},
+                    BuiltinCase{"QuoteLiteral", Slash(), "c = '\"'; // x", {1, 1, 1, 1, 0}},
+                    BuiltinCase{"EscapedQuoteLiteral", Slash(), "c = '\\''; // x", {1, 1, 1, 1, 0}},
+                    BuiltinCase{"NoLiteralRescans", Slash(), "c = '//'", {1, 1, 1, 1, 0}},
+                    BuiltinCase{"BackslashSkipsNextByte", Slash(), "x \\// y", {1, 1, 0, 0, 0}},
+                    BuiltinCase{"BackslashInComment", Slash(), "/* \\*/ x", {1, 1, 1, 1, 0}},
+                    BuiltinCase{"StringSpansLines", Slash(), "s = \"abc\nx // y", {2, 2, 0, 0, 0}},
+                    BuiltinCase{"StringEndsWithItsLine", Slash(247), "s = \"abc\nx // y", {2, 2, 1, 1, 0}}),
     [](const testing::TestParamInfo<BuiltinCase>& i) { return std::string(i.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     Leading, BuiltinTest,
-    testing::Values(BuiltinCase{"Semicolon", Leading(";"), "; comment\nmov ax, 1 ; c\n   ;indented\n;\n\n",
+    testing::Values(BuiltinCase{"Semicolon",
+                                Leading(";"),
+                                "; comment\nmov ax, 1 ; c\n   ;indented\n;\n\n",
                                 {5, 1, 3, 0, 1}},
                     BuiltinCase{"SemicolonKeepsNoBlockState", Leading(";"), "/* x\n; y", {2, 1, 1, 0, 0}},
                     BuiltinCase{"Hash", Leading("#"), "# c\nx = 1 # c\n#!/bin/sh\n", {3, 1, 2, 0, 0}}),
@@ -80,18 +81,18 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     BlockFlag, BuiltinTest,
-    testing::Values(
-        BuiltinCase{"MixedAlwaysCountsThreeWays", BlockFlag(), "x = 1; // c", {1, 1, 1, 1, 0}},
-        BuiltinCase{"BlankInComment", BlockFlag(), "/* a\n\nb */", {3, 0, 3, 0, 0}},
-        BuiltinCase{"StringNeverSpansLines", BlockFlag(), "s = \"abc\nx // y", {2, 2, 1, 1, 0}},
-        BuiltinCase{"CloseOutsideComment", BlockFlag(), "*/", {1, 1, 0, 0, 0}},
-        BuiltinCase{"BlockThenCode", BlockFlag(), "/* a */ b", {1, 1, 1, 1, 0}},
-        BuiltinCase{"LiteralCharThenComment", BlockFlag(), "'a' // c", {1, 1, 1, 1, 0}},
-        BuiltinCase{"NoLiteralOpensComment", BlockFlag(), "c = 'x/*\n still\n*/", {3, 1, 3, 1, 0}},
-        BuiltinCase{"CommentStartInString", BlockFlag(), "s = \"/*\" ; x\ny", {2, 2, 0, 0, 0}},
-        BuiltinCase{"CloseInsideString", BlockFlag(), "/* a\ns = \"*/\" ; x", {2, 1, 2, 1, 0}},
-        BuiltinCase{"BackslashSkipsNextByte", BlockFlag(), "x \\// y", {1, 1, 0, 0, 0}},
-        BuiltinCase{"BackslashInComment", BlockFlag(), "/* \\*/ x", {1, 1, 1, 1, 0}}),
+    testing::Values(BuiltinCase{"MixedAlwaysCountsThreeWays", BlockFlag(), "x = 1; // c", {1, 1, 1, 1, 0}},
+                    BuiltinCase{"BlankInComment", BlockFlag(), "/* a\n\nb */", {3, 0, 3, 0, 0}},
+                    BuiltinCase{"StringNeverSpansLines", BlockFlag(), "s = \"abc\nx // y", {2, 2, 1, 1, 0}},
+                    BuiltinCase{"CloseOutsideComment", BlockFlag(), "*/", {1, 1, 0, 0, 0}},
+                    BuiltinCase{"BlockThenCode", BlockFlag(), "/* a */ b", {1, 1, 1, 1, 0}},
+                    BuiltinCase{"LiteralCharThenComment", BlockFlag(), "'a' // c", {1, 1, 1, 1, 0}},
+                    BuiltinCase{
+                        "NoLiteralOpensComment", BlockFlag(), "c = 'x/*\n still\n*/", {3, 1, 3, 1, 0}},
+                    BuiltinCase{"CommentStartInString", BlockFlag(), "s = \"/*\" ; x\ny", {2, 2, 0, 0, 0}},
+                    BuiltinCase{"CloseInsideString", BlockFlag(), "/* a\ns = \"*/\" ; x", {2, 1, 2, 1, 0}},
+                    BuiltinCase{"BackslashSkipsNextByte", BlockFlag(), "x \\// y", {1, 1, 0, 0, 0}},
+                    BuiltinCase{"BackslashInComment", BlockFlag(), "/* \\*/ x", {1, 1, 1, 1, 0}}),
     [](const testing::TestParamInfo<BuiltinCase>& i) { return std::string(i.param.name); });
 
 TEST(BuiltinCounters, TypesWithTheirOwnLoopAlwaysUseMode255) {

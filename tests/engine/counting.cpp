@@ -13,7 +13,8 @@ std::ostream& operator<<(std::ostream& os, const Counts& c) {
 }
 
 Counts CountsOf(const FileStatistics& record) {
-  return Counts{record.totalLines, record.codeLines, record.commentLines, record.mixedLines, record.blankLines};
+  return Counts{record.totalLines, record.codeLines, record.commentLines, record.mixedLines,
+                record.blankLines};
 }
 
 Counts CountText(std::string_view text, const CounterMaker& make) {

@@ -29,6 +29,7 @@ const fs::path& CorpusRoot() {
 
 struct Fixture {
   std::string relative;  // below the corpus root, '/' separated
+  std::string testName;  // unique, letters, digits and '_' only
 };
 
 void PrintTo(const Fixture& f, std::ostream* os) { *os << f.relative; }
@@ -37,9 +38,20 @@ std::vector<Fixture> FindFixtures() {
   std::vector<Fixture> out;
   std::error_code ec;
   for (fs::recursive_directory_iterator it(CorpusRoot(), ec), end; !ec && it != end; it.increment(ec)) {
-    if (it->is_regular_file() && it->path().filename() != ".gitattributes") out.push_back({fs::relative(it->path(), CorpusRoot()).generic_string()});
+    if (it->is_regular_file() && it->path().filename() != ".gitattributes")
+      out.push_back({fs::relative(it->path(), CorpusRoot()).generic_string(), {}});
   }
-  std::sort(out.begin(), out.end(), [](const Fixture& a, const Fixture& b) { return a.relative < b.relative; });
+  std::sort(out.begin(), out.end(),
+            [](const Fixture& a, const Fixture& b) { return a.relative < b.relative; });
+  std::map<std::string, int> used;
+  for (Fixture& f : out) {
+    std::string name = f.relative;
+    for (char& ch : name) {
+      if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    }
+    const int seen = used[name]++;
+    f.testName = seen ? name + "_" + std::to_string(seen + 1) : name;
+  }
   return out;
 }
 
@@ -58,11 +70,13 @@ bool ParseHeader(std::string_view firstLine, Header& header, std::string& error)
     error = "the first line has no \"tallyfox:\" header";
     return false;
   }
-  std::map<std::string, int32_t*> fields = {
-      {"type", &header.type},          {"mode", &header.mode},
-      {"total", &header.counts.total}, {"code", &header.counts.code},
-      {"comment", &header.counts.comment}, {"mixed", &header.counts.mixed},
-      {"blank", &header.counts.blank}};
+  std::map<std::string, int32_t*> fields = {{"type", &header.type},
+                                            {"mode", &header.mode},
+                                            {"total", &header.counts.total},
+                                            {"code", &header.counts.code},
+                                            {"comment", &header.counts.comment},
+                                            {"mixed", &header.counts.mixed},
+                                            {"blank", &header.counts.blank}};
   std::map<std::string, bool> seen;
   std::string_view rest = firstLine.substr(at + 9);
   while (!rest.empty()) {
@@ -150,18 +164,13 @@ TEST_P(FixtureCorpus, CountsMatchTheHeader) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lang, FixtureCorpus, testing::ValuesIn(FindFixtures()),
-                         [](const testing::TestParamInfo<Fixture>& param) {
-                           std::string name = param.param.relative;
-                           for (char& ch : name) {
-                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           }
-                           return name;
-                         });
+                         [](const testing::TestParamInfo<Fixture>& param) { return param.param.testName; });
 
 TEST(FixtureHeader, ParsesAndRejects) {
   Header h;
   std::string error;
-  ASSERT_TRUE(ParseHeader("/* tallyfox: type=2601 total=3 code=1 comment=2 mixed=0 blank=0 mode=248 */", h, error))
+  ASSERT_TRUE(
+      ParseHeader("/* tallyfox: type=2601 total=3 code=1 comment=2 mixed=0 blank=0 mode=248 */", h, error))
       << error;
   EXPECT_EQ(h.type, 2601);
   EXPECT_EQ(h.mode, 248);

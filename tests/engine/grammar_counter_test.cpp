@@ -41,8 +41,10 @@ INSTANTIATE_TEST_SUITE_P(
         GrammarCase{"BlockCommentOnOneLine", "/* text */", {1, 0, 1, 0, 0}},
         GrammarCase{"BlockCommentThenCode", "/* a */ x = 1;", {1, 1, 1, 1, 0}},
         GrammarCase{"BlockCommentOverLines", "x = 1; /* open\nstill\n\n*/ y = 2;\n", {4, 2, 4, 2, 0}},
-        GrammarCase{"BlankInBlockCommentAsBlank", "x = 1; /* open\nstill\n\n*/ y = 2;\n", {4, 2, 3, 2, 1}, 254},
-        GrammarCase{"BlockCommentOverLinesMode248", "x = 1; /* open\nstill\n\n*/ y = 2;\n", {4, 0, 1, 2, 1}, 248},
+        GrammarCase{
+            "BlankInBlockCommentAsBlank", "x = 1; /* open\nstill\n\n*/ y = 2;\n", {4, 2, 3, 2, 1}, 254},
+        GrammarCase{
+            "BlockCommentOverLinesMode248", "x = 1; /* open\nstill\n\n*/ y = 2;\n", {4, 0, 1, 2, 1}, 248},
         GrammarCase{"SlashesInsideAString", "s = \"a // b\";\ny // c", {2, 2, 1, 1, 0}},
         GrammarCase{"EscapedQuoteKeepsTheStringOpen", "s = \"a \\\" // b\";\ny // c", {2, 2, 1, 1, 0}},
         GrammarCase{"QuoteInACharacterLiteralOpensNoString", "c = '\"'; // q\n// c", {2, 1, 2, 1, 0}},
@@ -124,7 +126,8 @@ void ReferenceParseLine(const CLangGrammar& g, std::string_view line, ParseState
           q += g.EscapeAt(e).size();
           if (q >= n - 1) return;
         }
-        pos = g.MatchSingleCharacterEnd(c, line, q + 1) ? q + 1 + g.SingleCharacterAt(c).end.size() : start + 1;
+        pos =
+            g.MatchSingleCharacterEnd(c, line, q + 1) ? q + 1 + g.SingleCharacterAt(c).end.size() : start + 1;
       } else if (int b = g.MatchBlockCommentStart(line, pos); b >= 0) {
         hasComment = true;
         st = {2, b};

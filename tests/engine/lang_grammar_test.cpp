@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "engine/lang_grammar.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

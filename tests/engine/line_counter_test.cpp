@@ -14,8 +14,8 @@
 namespace {
 
 using engine_test::CounterMaker;
-using engine_test::Counts;
 using engine_test::CountPath;
+using engine_test::Counts;
 using engine_test::CountText;
 using testing_support::TempDir;
 
@@ -81,7 +81,8 @@ TEST_P(EveryLoop, ReadErrorEndsTheFileWithAFileExceptionTraceLine) {
   {
     CStdioExFile probe;
     std::string_view line;
-    if (!probe.Open(path) || probe.ReadLine(line) || probe.Error() == 0) GTEST_SKIP() << "no failing file here";
+    if (!probe.Open(path) || probe.ReadLine(line) || probe.Error() == 0)
+      GTEST_SKIP() << "no failing file here";
   }
   brindle::ScopedTraceCapture trace;
   EXPECT_EQ(CountPath(path, GetParam().make), Counts{});
@@ -90,7 +91,8 @@ TEST_P(EveryLoop, ReadErrorEndsTheFileWithAFileExceptionTraceLine) {
 }
 
 TEST_P(EveryLoop, LineEndsDoNotChangeTheCounts) {
-  const std::string lf = "x = 1; " + GetParam().comment + "\n/* a\n\n b */\n\ns = \"q\";\n" + GetParam().comment + "\n";
+  const std::string lf =
+      "x = 1; " + GetParam().comment + "\n/* a\n\n b */\n\ns = \"q\";\n" + GetParam().comment + "\n";
   const Counts expected = CountText(lf, GetParam().make);
   EXPECT_EQ(expected.total, 7);
   EXPECT_EQ(CountText(Replace(lf, "\n", "\r\n"), GetParam().make), expected);
@@ -126,14 +128,15 @@ TEST_P(EveryLoop, EmptyFile) {
   EXPECT_EQ(CountPath(dir.Write("empty.c", ""), GetParam().make), Counts{});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Counters, EveryLoop,
-    testing::Values(Kind{"Grammar", engine_test::Grammar(CGrammar()), "// c"},
-                    Kind{"Apostrophe", engine_test::Apostrophe(), "' c"},
-                    Kind{"Slash", engine_test::Slash(), "// c"}, Kind{"Semicolon", engine_test::Leading(";"), "; c"},
-                    Kind{"Hash", engine_test::Leading("#"), "# c"}, Kind{"BlockFlag", engine_test::BlockFlag(), "// c"},
-                    Kind{"StateTable", engine_test::StateTable(), "// c"}),
-    [](const testing::TestParamInfo<Kind>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Counters, EveryLoop,
+                         testing::Values(Kind{"Grammar", engine_test::Grammar(CGrammar()), "// c"},
+                                         Kind{"Apostrophe", engine_test::Apostrophe(), "' c"},
+                                         Kind{"Slash", engine_test::Slash(), "// c"},
+                                         Kind{"Semicolon", engine_test::Leading(";"), "; c"},
+                                         Kind{"Hash", engine_test::Leading("#"), "# c"},
+                                         Kind{"BlockFlag", engine_test::BlockFlag(), "// c"},
+                                         Kind{"StateTable", engine_test::StateTable(), "// c"}),
+                         [](const testing::TestParamInfo<Kind>& i) { return std::string(i.param.name); });
 
 // A parser that records what the standard loop hands it.
 class RecordingCounter : public CLineCounter {
@@ -158,8 +161,8 @@ TEST(StandardLoop, HandsOnlyTrimmedNonBlankLinesToTheParserAndTalliesItsFlags) {
   CStdioExFile file;
   file.OpenMemory("  c  \n\t\n k\r\nck\nx\nopen-comment\n \nclose\nopen-string\n\nclose\n");
   counter.CountLines(file);
-  EXPECT_EQ(counter.seen, (std::vector<std::string>{"c", "k", "ck", "x", "open-comment", "close", "open-string",
-                                                    "close"}));
+  EXPECT_EQ(counter.seen,
+            (std::vector<std::string>{"c", "k", "ck", "x", "open-comment", "close", "open-string", "close"}));
   EXPECT_EQ(counter.states, (std::vector<int32_t>{0, 0, 0, 0, 0, 2, 0, 1}));
   // "x" and "open-string" report neither flag: they add to the total only.
   // The blank in the comment is comment, the blank in the string is blank
