@@ -44,7 +44,7 @@ CStateTableCounter::CStateTableCounter(FileStatistics& record)
     for (int c = 0; c < kClasses; ++c) {
       uint8_t i = 0;
       while (m_table[state][i].byte >= 0 && m_table[state][i].byte != kNamed[c]) ++i;
-      m_column[state][c] = i;
+      m_step[state][c] = m_table[state][i];
     }
   }
   m_nBlankMode = 1;
@@ -84,52 +84,47 @@ inline void CStateTableCounter::TallyCode() {
   }
 }
 
+// Tests in order of frequency rather than a switch: the action changes from
+// byte to byte, and a jump through a table is the harder one to predict.
 inline void CStateTableCounter::RunAction(Action action, unsigned char b, bool last) {
-  switch (action) {
-    case kA:
-      if (b != '/' && !IsLineBlank(b)) m_bCodePending = true;
-      if (last) TallyCode();
-      break;
-    case kB: {
-      const bool opens = b == '/' || b == '*';
-      if (opens) {
-        if (m_bCodePending) {
-          ++m_nCodeSeen;
-          m_bCodePending = false;
-        }
-        ++m_nCommentSeen;
-      } else {
-        m_bCodePending = true;  // the slash was a division or the like
+  if (action == kA) {
+    if (b != '/' && !IsLineBlank(b)) m_bCodePending = true;
+    if (last) TallyCode();
+  } else if (action == kE) {
+    if (last) TallyCode();
+  } else if (action == kC) {
+    if (last) TallyComment();
+  } else if (action == kB) {
+    const bool opens = b == '/' || b == '*';
+    if (opens) {
+      if (m_bCodePending) {
+        ++m_nCodeSeen;
+        m_bCodePending = false;
       }
-      if (last) {
-        if (m_nCodeSeen > 0 && m_nCommentSeen > 0) {
-          AddMixed();
-        } else if (opens) {
-          AddLine(LineClass::Comment);
-        } else {
-          AddLine(LineClass::Code);
-        }
-      }
-      break;
+      ++m_nCommentSeen;
+    } else {
+      m_bCodePending = true;  // the slash was a division or the like
     }
-    case kC:
-      if (last) TallyComment();
-      break;
-    case kD:
-      if (m_nCommentSeen == 0) m_nCommentSeen = 1;  // the line began inside the comment
-      m_bCodePending = false;
-      if (last) TallyComment();
-      break;
-    case kE:
-      if (last) TallyCode();
-      break;
+    if (last) {
+      if (m_nCodeSeen > 0 && m_nCommentSeen > 0) {
+        AddMixed();
+      } else if (opens) {
+        AddLine(LineClass::Comment);
+      } else {
+        AddLine(LineClass::Code);
+      }
+    }
+  } else {                                        // kD: the slash that closes a block comment
+    if (m_nCommentSeen == 0) m_nCommentSeen = 1;  // the line began inside the comment
+    m_bCodePending = false;
+    if (last) TallyComment();
   }
 }
 
 inline int32_t CStateTableCounter::StepInState(std::string_view line, std::size_t pos, int32_t state) {
   const auto b = static_cast<unsigned char>(line[pos]);
   const bool last = pos + 1 == line.size();
-  const Column& column = m_table[state][m_column[state][m_byteClass[b]]];
+  const Column& column = m_step[state][m_byteClass[b]];
   RunAction(column.action, b, last);
   int32_t next = column.next;
   if (last) next = kEndOfLine[next];

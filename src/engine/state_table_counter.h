@@ -53,5 +53,7 @@ class CStateTableCounter final : public CLineCounter {
   int32_t m_nBlankMode = 1;
   Column m_table[kStates][4];
   uint8_t m_byteClass[256];
-  uint8_t m_column[kStates][kClasses];  // index into m_table[state]
+  // The column each class of byte takes in each state, copied out of
+  // m_table so that a step costs two lookups.
+  Column m_step[kStates][kClasses];
 };
