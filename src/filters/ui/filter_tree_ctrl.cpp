@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "filters/ui/filter_tree_commands.h"
 #include "filters/ui/filter_tree_model.h"
 
 namespace {
@@ -76,6 +77,7 @@ CFilterTreeCtrl::CFilterTreeCtrl(CFilterTree& tree, QWidget* parent)
   setAnimated(false);
   // The menu comes from the tree's commands, which connect to the request.
   setContextMenuPolicy(Qt::CustomContextMenu);
+  m_commands = new CFilterTreeCommands(*this);
 
   connect(m_model, &CFilterTreeModel::ExpansionChanged, this, &CFilterTreeCtrl::OnExpansionChanged);
   connect(m_model, &CFilterTreeModel::TreeReset, this, &CFilterTreeCtrl::ApplyExpansion);

@@ -7,6 +7,7 @@
 
 #include "filters/filter_tree.h"
 
+class CFilterTreeCommands;
 class CFilterTreeModel;
 
 // Where a point lies relative to an item, as the tree's hit test reports it.
@@ -39,6 +40,8 @@ class CFilterTreeCtrl : public QTreeView {
 
   CFilterTree& Tree() const { return m_tree; }
   CFilterTreeModel* TreeModel() const { return m_model; }
+  // The context menu and its commands.
+  CFilterTreeCommands* Commands() const { return m_commands; }
 
   // The state images by check state: index 0 is never shown, then an empty
   // box, a partly checked box and a checked box.
@@ -84,6 +87,7 @@ class CFilterTreeCtrl : public QTreeView {
 
   CFilterTree& m_tree;
   CFilterTreeModel* m_model;
+  CFilterTreeCommands* m_commands;
   std::vector<QIcon> m_stateImages;
   unsigned m_lastHitFlags = 0;
   bool m_pressedOnBox = false;
