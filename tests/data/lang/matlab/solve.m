@@ -1,78 +1,14 @@
-% tallyfox: type=1103 total=78 code=5 comment=74 mixed=1 blank=0
+% tallyfox: type=1103 total=14 code=6 comment=9 mixed=1 blank=0
 function x = solve(A, b)
-%{
-Block comment
-%}
+%SOLVE Solves A*x = b.
+%   x = SOLVE(A, b) uses the backslash operator.
+%
+%   See also MLDIVIDE.
 x = A \ b; % solve
 s = "percent % inside";
 t = A';
 fprintf("%d\n", numel(x));
-% comment
-%	comment
-%0comment
-%1comment
-%2comment
-%3comment
-%4comment
-%5comment
-%6comment
-%7comment
-%8comment
-%9comment
-%!comment
-%"comment
-%#comment
-%$comment
-%%comment
-%&comment
-%'comment
-%(comment
-%)comment
-%*comment
-%+comment
-%,comment
-%-comment
-%.comment
-%/comment
-%:comment
-%;comment
-%<comment
-%=comment
-%>comment
-%?comment
-%@comment
-%[comment
-%\comment
-%]comment
-%^comment
-%_comment
-%`comment
-%|comment
-%}comment
-%~comment
-%acomment
-%Bcomment
-%ccomment
-%Dcomment
-%ecomment
-%Fcomment
-%gcomment
-%Hcomment
-%icomment
-%Jcomment
-%kcomment
-%Lcomment
-%mcomment
-%Ncomment
-%ocomment
-%Pcomment
-%qcomment
-%Rcomment
-%scomment
-%Tcomment
-%ucomment
-%Vcomment
-%wcomment
-%Xcomment
-%ycomment
-%Zcomment
+%{
+disabled = true;
+%}
+%% Cell title
