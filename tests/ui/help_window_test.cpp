@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
+#include <QPointer>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocument>
@@ -104,7 +105,13 @@ TEST_F(HelpWindowTest, OpensTheContentsAndFollowsLinksWithBackAndForward) {
   QListWidget* list = window->Contents();
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
   EXPECT_EQ(PageName(*window), "counting.html");
-  window->close();
+
+  // Escape closes the window.
+  QPointer<CHelpWindow> guard(window);
+  ASSERT_TRUE(dialog_test::ShowActive(*window));
+  QTest::keyClick(window, Qt::Key_Escape);
+  EXPECT_TRUE(!guard || !guard->isVisible());
+  delete guard;
 }
 
 TEST_F(HelpWindowTest, WebLinksGoToTheBrowserAndMissingPagesGiveAMessage) {

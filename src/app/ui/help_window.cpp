@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPointer>
+#include <QShortcut>
 #include <QSplitter>
 #include <QTextBlock>
 #include <QTextBrowser>
@@ -53,6 +54,8 @@ CHelpWindow::CHelpWindow(const QString& indexPath, QWidget* parent)
   m_forward->setShortcut(QKeySequence::Forward);
   m_back->setEnabled(false);
   m_forward->setEnabled(false);
+  auto* close = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  connect(close, &QShortcut::activated, this, &QWidget::close);
 
   m_browser->setObjectName(QStringLiteral("helpBrowser"));
   m_browser->setOpenLinks(false);
