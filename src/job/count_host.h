@@ -6,6 +6,8 @@
 
 #include "engine/file_statistics.h"
 
+class CFileTypeRule;
+
 // Values of the count job's messages; the host interface below has one call
 // per message, and front ends that forward calls as events use these ids.
 constexpr int WM_COUNT_START = 1124;         // worker -> owner, first thing
@@ -14,6 +16,15 @@ constexpr int WM_COUNT_SEARCHED = 1126;      // worker -> progress, after the se
 constexpr int WM_COUNT_PROGRESS = 1127;      // visitors -> progress (info), count visitor -> owner (record)
 constexpr int WM_COUNT_QUERY_CANCEL = 1128;  // cancel poll -> progress
 constexpr int WM_COUNT_FINISHED = 1129;      // worker -> owner, after the count phase
+
+// How one folder of a job was walked, for hosts that report unreadable
+// folders (the command-line counter).
+struct FolderWalkResult {
+  bool countPhase = false;   // false: the search phase
+  std::string folder;        // as the job holds it
+  int32_t result = 0;        // the walk's result, as EnumDirectoryIt gives it
+  std::string failedFolder;  // when result > 0: the folder that could not be read
+};
 
 // What a visitor reports to the progress display. It lives on the worker's
 // stack for the duration of one call; the receiver only reads it.
@@ -46,6 +57,12 @@ class CountHost {
   virtual bool QueryCancel() = 0;
   // WM_COUNT_PROGRESS to the owner: one counted file; the host takes it.
   virtual void DeliverRecord(std::unique_ptr<FileStatistics> record) = 0;
+  // Optional: the rule the record about to be delivered was counted with,
+  // called just before its DeliverRecord. The rule lives as long as the job.
+  virtual void RecordRule(const CFileTypeRule& /*rule*/) {}
+  // Optional: one folder of the job has been walked in a phase; called after
+  // its trace line, also when the walk stopped there.
+  virtual void FolderWalked(const FolderWalkResult& /*walk*/) {}
   // WM_COUNT_FINISHED: the count phase is over. fileCount is always 0, which
   // means "as many as were delivered".
   virtual void CountFinished(int32_t fileCount) = 0;

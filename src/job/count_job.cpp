@@ -1,10 +1,12 @@
 #include "job/count_job.h"
 
+#include <pthread.h>
+#include <sys/stat.h>
+
 #include <algorithm>
-#include <condition_variable>
+#include <atomic>
 #include <cstdio>
 #include <exception>
-#include <mutex>
 #include <system_error>
 #include <utility>
 
@@ -17,10 +19,38 @@ namespace {
 constexpr int64_t CANCEL_POLL_INTERVAL_MS = 30;
 // Files in flight per counting thread: enough to keep every thread busy
 // while the worker waits for the oldest, small enough to bound memory.
-constexpr std::size_t FILES_IN_FLIGHT_PER_THREAD = 4;
+constexpr std::size_t FILES_IN_FLIGHT_PER_THREAD = 64;
 
 int AskProgress(CountHost* progress, const ProgressInfo& info) {
   return progress ? progress->ProgressToDialog(info) : 0;
+}
+
+// One folder of the job; with countFilePaths a folder that names a regular
+// file is that file alone (visited when a rule accepts its name).
+int WalkJobFolder(const CountJob& job, const std::string& folder, FileVisitor& visitor, CancelPoll& poll,
+                  std::string& failedFolder) {
+  failedFolder.clear();
+  struct stat st;
+  if (job.countFilePaths && ::stat(folder.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+    const std::size_t slash = folder.rfind('/');
+    const std::string name = slash == std::string::npos ? folder : folder.substr(slash + 1);
+    const CFileTypeRule* rule = FindFileTypeRule(job.rules, name);
+    if (!rule) return 0;
+    if (poll.ShouldStop()) return -1;
+    const int result = visitor.Visit(folder, *rule);
+    return result < 0 ? result : 0;
+  }
+  return EnumDirectoryIt(folder, job.rules, job.includeSubfolders != 0, visitor, poll, &failedFolder);
+}
+
+void ReportFolder(CountHost& host, bool countPhase, const std::string& folder, int result,
+                  const std::string& failedFolder) {
+  FolderWalkResult walk;
+  walk.countPhase = countPhase;
+  walk.folder = folder;
+  walk.result = result;
+  if (result > 0) walk.failedFolder = failedFolder;
+  host.FolderWalked(walk);
 }
 
 }  // namespace
@@ -47,18 +77,27 @@ int SearchFileVisitor::Visit(const std::string& path, const CFileTypeRule& /*rul
 
 // ---------------------------------------------------------------- count
 
-// Counting threads over a ring of slots. Only the worker submits and takes
-// slots, in walk order; a counting thread takes the oldest slot nobody has
-// started, counts it outside the lock and marks it done. A slot is reused
+// Counting threads over a ring of slots. Only the worker fills slots and
+// takes results, in walk order; a counting thread claims the oldest slot
+// nobody has started, counts it and marks it done. A slot is filled again
 // only after the worker took its result, so nobody writes a slot another
 // thread is reading.
+//
+// The worker walks the folders for every counting thread, so whatever it
+// pays per file bounds the whole count. It takes no lock: the ring's
+// counters are atomics. Waking a sleeping thread costs the waker a system
+// call, so a counting thread without work spins a while (tens of
+// microseconds, about what a file takes to count) before it sleeps, and the
+// worker wakes a sleeper only when the threads still awake cannot take every
+// pending file. The worker spins a little on the oldest slot before it
+// sleeps on it in turn.
 struct CountFileVisitor::Pool {
   struct Slot {
     std::string path;
     const CFileTypeRule* rule = nullptr;
     std::unique_ptr<FileStatistics> result;
     std::exception_ptr error;
-    bool done = false;
+    std::atomic<int> done{0};
   };
 
   Pool(const CLangGrammarRegistry& registry, int32_t statisticsMode, int32_t threadCount)
@@ -75,47 +114,48 @@ struct CountFileVisitor::Pool {
   }
 
   ~Pool() {
-    {
-      std::lock_guard<std::mutex> lock(m_mutex);
-      m_stopping = true;
-    }
-    m_workReady.notify_all();
+    m_stopping.store(true);
+    m_wakeups.fetch_add(1);
+    m_wakeups.notify_all();
     for (std::thread& t : m_threads) t.join();
   }
 
   Pool(const Pool&) = delete;
   Pool& operator=(const Pool&) = delete;
 
-  // Worker side. m_submitted and m_delivered are written only by the worker
-  // (under the lock, for the counting threads), so it reads them freely.
-  bool Full() const { return m_submitted - m_delivered == m_slots.size(); }
-  bool Empty() const { return m_submitted == m_delivered; }
+  // Worker side: m_filled and m_delivered belong to the worker alone.
+  bool Full() const { return m_filled - m_delivered == m_slots.size(); }
+  bool Empty() const { return m_filled == m_delivered; }
   const std::string& OldestPath() const { return m_slots[m_delivered % m_slots.size()].path; }
+  const CFileTypeRule& OldestRule() const { return *m_slots[m_delivered % m_slots.size()].rule; }
 
   void Submit(const std::string& path, const CFileTypeRule& rule) {
-    {
-      std::lock_guard<std::mutex> lock(m_mutex);
-      Slot& slot = m_slots[m_submitted % m_slots.size()];
-      slot.path.assign(path);
-      slot.rule = &rule;
-      slot.done = false;
-      ++m_submitted;
+    Slot& slot = m_slots[m_filled % m_slots.size()];
+    slot.path.assign(path);
+    slot.rule = &rule;
+    ++m_filled;
+    m_submitted.store(m_filled);
+    if (m_sleeping.load() > 0) {
+      const uint64_t pending = m_filled - std::min(m_filled, m_started.load());
+      if (pending > m_awakeIdle.load()) {
+        m_wakeups.fetch_add(1);
+        m_wakeups.notify_one();
+      }
     }
-    m_workReady.notify_one();
   }
 
   std::unique_ptr<FileStatistics> TakeOldest() {
     Slot& slot = m_slots[m_delivered % m_slots.size()];
-    std::unique_ptr<FileStatistics> result;
-    std::exception_ptr error;
-    {
-      std::unique_lock<std::mutex> lock(m_mutex);
-      m_slotDone.wait(lock, [&slot] { return slot.done; });
-      result = std::move(slot.result);
-      error = std::exchange(slot.error, nullptr);
-      slot.done = false;
-      ++m_delivered;
+    for (int round = 0; round < SPIN_ROUNDS && slot.done.load(std::memory_order_acquire) == 0; ++round) CpuRelax();
+    if (slot.done.load() == 0) {
+      m_workerWaiting.store(true);
+      while (slot.done.load() == 0) slot.done.wait(0);
+      m_workerWaiting.store(false);
     }
+    std::unique_ptr<FileStatistics> result = std::move(slot.result);
+    std::exception_ptr error = std::exchange(slot.error, nullptr);
+    slot.done.store(0, std::memory_order_relaxed);
+    ++m_delivered;
     // Same as counting on the worker: a failure surfaces on the worker.
     if (error) std::rethrow_exception(error);
     return result;
@@ -124,29 +164,74 @@ struct CountFileVisitor::Pool {
   int ThreadCount() const { return static_cast<int>(m_threads.size()); }
 
  private:
-  void Run() {
-    std::unique_lock<std::mutex> lock(m_mutex);
+  // Rounds a thread without work spins before it sleeps.
+  static constexpr int SPIN_ROUNDS = 2000;
+  static constexpr std::size_t CACHE_LINE = 64;
+
+  static void CpuRelax() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    asm volatile("yield");
+#else
+    std::this_thread::yield();
+#endif
+  }
+
+  // The oldest slot nobody has started; false when the pool stops (files
+  // not started by then are never counted).
+  bool Claim(uint64_t& index) {
+    bool idle = false;  // counted in m_awakeIdle
+    int rounds = 0;
     for (;;) {
-      m_workReady.wait(lock, [this] { return m_stopping || m_started < m_submitted; });
-      // Files not started yet when the job stops are never counted.
-      if (m_stopping) return;
-      Slot& slot = m_slots[m_started % m_slots.size()];
-      ++m_started;
-      lock.unlock();
-
-      std::unique_ptr<FileStatistics> result;
-      std::exception_ptr error;
-      try {
-        result = CountOneFile(slot.path, *slot.rule, m_registry, m_statisticsMode);
-      } catch (...) {
-        error = std::current_exception();
+      if (m_stopping.load(std::memory_order_acquire)) {
+        if (idle) m_awakeIdle.fetch_sub(1);
+        return false;
       }
+      uint64_t started = m_started.load(std::memory_order_relaxed);
+      if (started < m_submitted.load(std::memory_order_acquire)) {
+        if (m_started.compare_exchange_weak(started, started + 1, std::memory_order_acq_rel,
+                                            std::memory_order_relaxed)) {
+          if (idle) m_awakeIdle.fetch_sub(1);
+          index = started;
+          return true;
+        }
+        continue;
+      }
+      if (!idle) {
+        idle = true;
+        m_awakeIdle.fetch_add(1);
+      }
+      if (++rounds < SPIN_ROUNDS) {
+        CpuRelax();
+        continue;
+      }
+      // Going to sleep. The worker reads m_sleeping and m_awakeIdle after
+      // it published a file, and this thread looks for work again after
+      // changing them, so either it sees the file or the worker wakes it.
+      const int wakeups = m_wakeups.load();
+      m_sleeping.fetch_add(1);
+      m_awakeIdle.fetch_sub(1);
+      idle = false;
+      if (!m_stopping.load() && m_started.load() >= m_submitted.load()) m_wakeups.wait(wakeups);
+      m_sleeping.fetch_sub(1);
+      rounds = 0;
+    }
+  }
 
-      lock.lock();
-      slot.result = std::move(result);
-      slot.error = error;
-      slot.done = true;
-      m_slotDone.notify_one();
+  void Run() {
+    // Named, so that top and perf tell the counting threads from the worker.
+    pthread_setname_np(pthread_self(), "tallyfox-count");
+    uint64_t index = 0;
+    while (Claim(index)) {
+      Slot& slot = m_slots[index % m_slots.size()];
+      try {
+        slot.result = CountOneFile(slot.path, *slot.rule, m_registry, m_statisticsMode);
+      } catch (...) {
+        slot.error = std::current_exception();
+      }
+      slot.done.store(1);
+      if (m_workerWaiting.load()) slot.done.notify_one();
     }
   }
 
@@ -154,13 +239,17 @@ struct CountFileVisitor::Pool {
   const int32_t m_statisticsMode;
   std::vector<Slot> m_slots;
   std::vector<std::thread> m_threads;
-  std::mutex m_mutex;
-  std::condition_variable m_workReady;  // counting threads wait for work
-  std::condition_variable m_slotDone;   // the worker waits for the oldest slot
-  uint64_t m_submitted = 0;
-  uint64_t m_started = 0;
-  uint64_t m_delivered = 0;
-  bool m_stopping = false;
+  // Each on a cache line of its own: the worker writes the first, the
+  // counting threads fight over the second, and neither should slow the other.
+  alignas(CACHE_LINE) std::atomic<uint64_t> m_submitted{0};  // m_filled, published to the counting threads
+  alignas(CACHE_LINE) std::atomic<uint64_t> m_started{0};    // slots claimed by counting threads
+  alignas(CACHE_LINE) std::atomic<uint64_t> m_awakeIdle{0};  // threads without work that are still spinning
+  std::atomic<uint64_t> m_sleeping{0};
+  std::atomic<int> m_wakeups{0};  // what sleeping threads wait on
+  std::atomic<bool> m_workerWaiting{false};
+  std::atomic<bool> m_stopping{false};
+  alignas(CACHE_LINE) uint64_t m_filled = 0;  // slots the worker has filled
+  uint64_t m_delivered = 0;                   // results the worker has taken
 };
 
 CountFileVisitor::CountFileVisitor(CountHost& owner, CountHost* progress, const CLangGrammarRegistry& registry,
@@ -187,7 +276,9 @@ int CountFileVisitor::Visit(const std::string& path, const CFileTypeRule& rule) 
       m_stopped = true;
       return -1;
     }
-    m_owner.DeliverRecord(CountOneFile(path, rule, m_registry, m_statisticsMode));
+    std::unique_ptr<FileStatistics> record = CountOneFile(path, rule, m_registry, m_statisticsMode);
+    m_owner.RecordRule(rule);
+    m_owner.DeliverRecord(std::move(record));
     return m_nCount;
   }
   if (m_pool->Full() && DeliverOldest() < 0) return -1;
@@ -203,7 +294,10 @@ int CountFileVisitor::DeliverOldest() {
     m_stopped = true;
     return -1;
   }
-  m_owner.DeliverRecord(m_pool->TakeOldest());
+  const CFileTypeRule& rule = m_pool->OldestRule();
+  std::unique_ptr<FileStatistics> record = m_pool->TakeOldest();
+  m_owner.RecordRule(rule);
+  m_owner.DeliverRecord(std::move(record));
   return m_nCount;
 }
 
@@ -247,12 +341,14 @@ int CountWorkerProc(std::unique_ptr<CountJob> job, CountHost& host) {
   Stopwatch phase(0);
   int result = 0;
   int32_t found = 0;
+  std::string failedFolder;
   {
     SearchFileVisitor search(progress);
     for (const std::string& folder : job->folders) {
       const int before = search.GetCount();
-      result = EnumDirectoryIt(folder, job->rules, job->includeSubfolders != 0, search, poll);
+      result = WalkJobFolder(*job, folder, search, poll, failedFolder);
       brindle::Trace("[SEARCH]: dir=%s, count=%d", folder.c_str(), search.GetCount() - before);
+      ReportFolder(host, false, folder, result, failedFolder);
       if (result < 0) break;
     }
     phase.Stamp();
@@ -277,7 +373,7 @@ int CountWorkerProc(std::unique_ptr<CountJob> job, CountHost& host) {
     phase.Reset();
     for (const std::string& folder : job->folders) {
       const int before = count.GetCount();
-      result = EnumDirectoryIt(folder, job->rules, job->includeSubfolders != 0, count, poll);
+      result = WalkJobFolder(*job, folder, count, poll, failedFolder);
       // Files of this folder still in flight are delivered before its trace
       // line, also after a read error; after a stop they are dropped.
       if (result >= 0) {
@@ -285,6 +381,7 @@ int CountWorkerProc(std::unique_ptr<CountJob> job, CountHost& host) {
         if (flushed < 0) result = flushed;
       }
       brindle::Trace("[COUNT]: dir=%s, count=%d", folder.c_str(), count.GetCount() - before);
+      ReportFolder(host, true, folder, result, failedFolder);
       if (result < 0) break;
     }
     phase.Stamp();

@@ -25,6 +25,10 @@ struct CountJob {
   int32_t statisticsMode = StatisticsMode::Default;
   // Threads that count files in the count phase; 1 counts on the worker.
   int32_t countThreads = 1;
+  // A folder entry that names a regular file is counted alone when a rule
+  // accepts its name (the command-line counter). Off, such an entry is
+  // walked as a folder and ends with ENOTDIR, as the application expects.
+  bool countFilePaths = false;
 
   // Appends a folder with its trailing '/' removed ("/" stays "/").
   void AddFolder(std::string folder);

@@ -83,7 +83,7 @@ const CFileTypeRule* FindFileTypeRule(const CFileTypeRuleList& rules, const std:
 }
 
 int EnumDirectoryIt(const std::string& folder, const CFileTypeRuleList& rules, bool includeSubfolders,
-                    FileVisitor& visitor, CancelPoll& poll) {
+                    FileVisitor& visitor, CancelPoll& poll, std::string* failedFolder) {
   std::deque<std::string> queue;
   queue.push_back(folder);
   std::string path;  // reused for every entry
@@ -144,6 +144,7 @@ int EnumDirectoryIt(const std::string& folder, const CFileTypeRuleList& rules, b
       char buffer[256];
       const char* reason = strerror_r(error, buffer, sizeof buffer);
       brindle::Trace("Find File Error: %d, %s, %s, %s\n", error, reason, current.c_str(), folder.c_str());
+      if (failedFolder) *failedFolder = current;
       return error;
     }
   }

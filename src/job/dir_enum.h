@@ -24,9 +24,10 @@ class CancelPoll {
 // includeSubfolders is set. Names starting with '.' are hidden and skipped;
 // links to folders are not followed. Returns 0 when complete, the visitor's
 // negative result or -1 when stopped, or the errno of a folder that could not
-// be read.
+// be read; that folder (the source folder or one below it) goes to
+// `failedFolder` when given.
 int EnumDirectoryIt(const std::string& folder, const CFileTypeRuleList& rules, bool includeSubfolders,
-                    FileVisitor& visitor, CancelPoll& poll);
+                    FileVisitor& visitor, CancelPoll& poll, std::string* failedFolder = nullptr);
 
 bool MatchPatternList(const std::vector<std::string>& patterns, const std::string& name);
 const CFileTypeRule* FindFileTypeRule(const CFileTypeRuleList& rules, const std::string& name);

@@ -28,6 +28,20 @@ int CStringUtils::IndexOf(std::string_view text, char ch) {
 }
 
 int CStringUtils::wildicmp(std::string_view pattern, std::string_view name) {
+  // Every file name of a walk meets every pattern, and most patterns are a
+  // plain name or a star before a plain ending ("*.c"): those are decided
+  // by one comparison of the name's length and its ending.
+  const std::size_t firstStar = pattern.find('*');
+  const bool plain = firstStar == std::string_view::npos;
+  if (plain || (firstStar == 0 && pattern.find_first_of("*?", 1) == std::string_view::npos)) {
+    const std::string_view literal = plain ? pattern : pattern.substr(1);
+    if (plain ? name.size() != literal.size() : name.size() < literal.size()) return 0;
+    const std::string_view tail = name.substr(name.size() - literal.size());
+    for (std::size_t i = 0; i < literal.size(); ++i) {
+      if (literal[i] != '?' && FoldCase(literal[i]) != FoldCase(tail[i])) return 0;
+    }
+    return 1;
+  }
   // Greedy scan with backtracking to the last star: linear in practice and
   // never worse than pattern length times name length.
   std::size_t p = 0, s = 0;

@@ -76,6 +76,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, WildTest,
                                          WildCase{"*a*b*c", "xaxbxc", true}, WildCase{"*a*b*c", "xaxcxb", false},
                                          WildCase{"?.c", "a.c", true}, WildCase{"?.c", "ab.c", false},
                                          WildCase{"a**b", "ab", true}, WildCase{"*x", "xxxxxxxxxxxxxxxxy", false},
+                                         WildCase{"*.c", "c", false}, WildCase{"*.h", "a.H", true},
+                                         WildCase{"a?c", "ABC", true}, WildCase{"a?c", "abcd", false},
+                                         WildCase{"*.c?", "x.CC", true}, WildCase{"*?", "", false},
+                                         WildCase{"**.c", "a.c", true}, WildCase{"Kconfig*", "kconfig", true},
                                          // bytes beyond ASCII are compared as they are
                                          WildCase{"\xc3\xa9*", "\xc3\xa9t\xc3\xa9.c", true},
                                          WildCase{"\xc3\x89*", "\xc3\xa9t\xc3\xa9.c", false}));
