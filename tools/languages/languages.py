@@ -88,7 +88,14 @@ TRIPLE_SQ = ("'''", "'''")
 C_LIKE = tokens(line=["//"], escapes=["\\"], blocks=[C_BLOCK], strings=[DQ], chars=[SQ])
 CPP_LIKE = tokens(line=["//"], escapes=["\\"], blocks=[C_BLOCK], strings=[('R"(', ')"'), DQ], chars=[SQ])
 JAVA_LIKE = tokens(line=["//"], escapes=["\\"], blocks=[C_BLOCK], strings=[TRIPLE_DQ, DQ], chars=[SQ])
-JS_LIKE = tokens(line=["//"], escapes=["\\"], blocks=[C_BLOCK], strings=[BT, DQ, SQ])
+# A / right after =, ( or , can only start a regular expression (a division
+# has a left operand), so those three open a regex "string" that a quote
+# inside cannot disturb. Each opener starts one byte before its slash, so the
+# same three spellings of // and /* are listed too, to keep comments there.
+REGEX_AFTER = ["= ", "(", ", "]
+JS_LIKE = tokens(line=["//"] + [p + "//" for p in REGEX_AFTER], escapes=["\\"],
+                 blocks=[C_BLOCK] + [(p + "/*", "*/") for p in REGEX_AFTER],
+                 strings=[(p + "/", "/") for p in REGEX_AFTER] + [BT, DQ, SQ])
 SLASH_DQ_SQ = tokens(line=["//"], escapes=["\\"], blocks=[C_BLOCK], strings=[DQ, SQ])
 SLASH_DQ = tokens(line=["//"], escapes=["\\"], blocks=[C_BLOCK], strings=[DQ])
 PYTHON_LIKE = tokens(line=["#"], escapes=["\\"], strings=[TRIPLE_DQ, TRIPLE_SQ, DQ, SQ])
@@ -208,9 +215,10 @@ LANGUAGES: list[Language] = [
 
     # --- JavaScript and the web --------------------------------------------------
     L(401, "javascript", "JavaScript", ["*.js", "*.mjs", "*.cjs", "*.jsx", "*.es6"], **JS_LIKE,
-      note="Regular expression literals are read as code; a quote inside one opens a string."),
+      note="A regular expression is recognised after =, ( and , (x = /re/, f(/re/, a, /re/); "
+           "elsewhere (return /re/) a quote inside one opens a string."),
     L(402, "typescript", "TypeScript", ["*.ts", "*.tsx", "*.mts", "*.cts"], **JS_LIKE,
-      note="Regular expression literals are read as code; a quote inside one opens a string."),
+      note="Regular expressions as in JavaScript."),
     L(403, "coffeescript", "CoffeeScript", ["*.coffee", "*.cson", "Cakefile"],
       line=prefixed("#", "#"), escapes=["\\"], blocks=[("###", "###")],
       strings=[TRIPLE_DQ, TRIPLE_SQ, DQ, SQ],
@@ -477,8 +485,10 @@ LANGUAGES: list[Language] = [
 
     # --- Pascal, Ada and classic languages ------------------------------------------------
     L(1401, "pascal", "Pascal/Delphi", ["*.pas", "*.pp", "*.lpr", "*.dpr", "*.dpk", "*.inc"],
-      line=["//"], blocks=[("{", "}"), ("(*", "*)")], strings=[SQ],
-      note="Compiler directives {$...} count as comments."),
+      line=["//"], blocks=[("{", "}"), ("(*", "*)")], strings=[SQ], chars=[("{$", "}"), ("(*$", "*)")],
+      note="Compiler directives {$...} and (*$...*) are code, like #ifdef in C: they are listed as "
+           "character literals, which are tried before comments, so { never opens a comment there. "
+           "A directive that runs over several lines counts its later lines as code too."),
     L(1402, "modula2", "Modula-2", ["*.mod", "*.def", "*.mi"], checked=False,
       blocks=[("(*", "*)")], strings=[DQ, SQ],
       note="Unticked: *.def is more often a Windows module-definition file."),

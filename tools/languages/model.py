@@ -175,6 +175,7 @@ def grammar_parse_line(g: Grammar, line: bytes, st: ParseState):
                 return has_code, True
             c = g.match_char(line, pos)
             if c >= 0:
+                g.used.add(("char", c))
                 has_code = True
                 start = pos
                 q = pos + len(g.chars[c][0])
@@ -187,7 +188,6 @@ def grammar_parse_line(g: Grammar, line: bytes, st: ParseState):
                     if q >= n - 1:
                         return has_code, has_comment
                 if match_at(line, q + 1, g.chars[c][1]):
-                    g.used.add(("char", c))
                     pos = q + 1 + len(g.chars[c][1])
                 else:
                     pos = start + 1

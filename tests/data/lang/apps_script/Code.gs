@@ -1,4 +1,4 @@
-// tallyfox: type=413 total=9 code=5 comment=5 mixed=1 blank=0
+// tallyfox: type=413 total=22 code=18 comment=12 mixed=8 blank=0
 /**
  * Runs when the sheet opens.
  */
@@ -7,3 +7,16 @@ function onOpen() {
   ui.createMenu('Tools // menu').addItem("Run /* now */", 'run').addToUi();
   const msg = `Opened at ${new Date()} \`now\``;
 }
+const quotes = /["'`]/g;
+const cleaned = name.replace(/'/g, "").split(/[\/]/, 2);
+const parts = [a, /'/];
+const next = 1 // after a number
+let n = // a value follows
+  2;
+fn(// first argument
+  1);
+log(a, // second argument
+  b);
+const x = /* inline */ 3;
+call(/* no args */);
+call(1, /* two */ 2);

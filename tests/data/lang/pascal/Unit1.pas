@@ -1,4 +1,4 @@
-// tallyfox: type=1401 total=15 code=7 comment=7 mixed=1 blank=2
+// tallyfox: type=1401 total=19 code=11 comment=7 mixed=1 blank=2
 unit Unit1;
 
 interface
@@ -8,6 +8,10 @@ interface
 (* Paren-star
    comment *)
 {$IFDEF DEBUG}
+{$R}
+(*$I+*)
+{.$DEFINE DISABLED}
+{$ENDIF}
 const Msg = 'It''s { not } a comment // either';
 procedure Run; // entry
 implementation

@@ -1,4 +1,4 @@
-// tallyfox: type=415 total=13 code=9 comment=4 mixed=1 blank=1
+// tallyfox: type=415 total=26 code=22 comment=11 mixed=8 blank=1
 import QtQuick
 
 Rectangle {
@@ -11,3 +11,16 @@ Rectangle {
         property string tpl: `w=${parent.width} \`px\``
     }
 }
+const quotes = /["'`]/g;
+const cleaned = name.replace(/'/g, "").split(/[\/]/, 2);
+const parts = [a, /'/];
+const next = 1 // after a number
+let n = // a value follows
+  2;
+fn(// first argument
+  1);
+log(a, // second argument
+  b);
+const x = /* inline */ 3;
+call(/* no args */);
+call(1, /* two */ 2);

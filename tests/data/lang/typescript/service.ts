@@ -1,4 +1,4 @@
-// tallyfox: type=402 total=13 code=8 comment=5 mixed=1 blank=1
+// tallyfox: type=402 total=26 code=21 comment=12 mixed=8 blank=1
 import { Injectable } from './di';
 
 /**
@@ -11,3 +11,16 @@ export class Service {
   }
   quote(): string { return 'say "hi" /* here */ it\'s'; }
 }
+const quotes = /["'`]/g;
+const cleaned = name.replace(/'/g, "").split(/[\/]/, 2);
+const parts = [a, /'/];
+const next = 1 // after a number
+let n = // a value follows
+  2;
+fn(// first argument
+  1);
+log(a, // second argument
+  b);
+const x = /* inline */ 3;
+call(/* no args */);
+call(1, /* two */ 2);
