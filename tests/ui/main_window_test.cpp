@@ -427,17 +427,22 @@ TEST_F(MainWindowTest, PlacementComesBackNormalOrMaximised) {
 }
 
 TEST(MainProgram, WithoutADisplayItSaysSoOnOneLineAndFails) {
-  QProcess process;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) environment.remove(QString::fromUtf8(name));
-  process.setProcessEnvironment(environment);
-  process.start(QStringLiteral(TALLYFOX_BINARY_DIR "/bin/tallyfox"), {});
-  ASSERT_TRUE(process.waitForFinished(20000));
-  EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-  EXPECT_NE(process.exitCode(), 0);
-  const QString error = QString::fromLocal8Bit(process.readAllStandardError());
-  EXPECT_TRUE(error.contains(QStringLiteral("no display available"))) << error.toStdString();
-  EXPECT_EQ(error.count(QLatin1Char('\n')), 1) << error.toStdString();
+  // No display named at all, and one named that no server answers on.
+  for (const char* display : {"", ":9731"}) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+      environment.remove(QString::fromUtf8(name));
+    if (*display) environment.insert(QStringLiteral("DISPLAY"), QString::fromUtf8(display));
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(TALLYFOX_BINARY_DIR "/bin/tallyfox"), {});
+    ASSERT_TRUE(process.waitForFinished(20000)) << display;
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << display;
+    EXPECT_EQ(process.exitCode(), 1) << display;
+    const QString error = QString::fromLocal8Bit(process.readAllStandardError());
+    EXPECT_TRUE(error.startsWith(QStringLiteral("tallyfox: no display available"))) << error.toStdString();
+    EXPECT_EQ(error.count(QLatin1Char('\n')), 1) << error.toStdString();
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The result table: rows from the model, sorting by header clicks with
 // arrows, the layout kept in the profile, opening rows.
+#include <QImage>
 #include <QMenu>
 
 #include "main_window_support.h"
@@ -128,6 +129,37 @@ TEST_F(ResultListTest, HeaderClicksSortPlainAndWithCtrlAndShowArrows) {
   Add({"e.c", "c", 1});
   EXPECT_EQ(Shown().back(), "e.c:1");
   EXPECT_EQ(Arrows(), (std::vector<SortArrow>{N, D, U, N, N, N, N, N}));
+}
+
+// Where our arrow is drawn in a header item: the rows of its pixels in the
+// arrow's colour, top first (empty when there is none).
+std::vector<int> ArrowRows(QHeaderView* header, int column) {
+  const QImage image = header->viewport()->grab().toImage();
+  const qreal ratio = image.devicePixelRatio();
+  const QRect section(header->sectionViewportPosition(column), 0, header->sectionSize(column), header->height());
+  std::vector<int> rows;
+  for (int y = 0; y < header->height(); ++y) {
+    int count = 0;
+    for (int x = section.left(); x <= section.right(); ++x)
+      if (QColor(image.pixel(QPoint(x, y) * ratio)) == QColor(0x6d, 0x77, 0x82)) ++count;
+    if (count > 0) rows.push_back(count);
+  }
+  return rows;
+}
+
+TEST_F(ResultListTest, HeaderDrawsOurArrowPointingTheKeysWay) {
+  Add({"a.c", "c", 1});
+  QHeaderView* header = list->horizontalHeader();
+  EXPECT_TRUE(ArrowRows(header, 2).empty());
+  ClickHeader(2);
+  const std::vector<int> up = ArrowRows(header, 2);
+  ASSERT_GE(up.size(), 3u);
+  EXPECT_LT(up.front(), up.back());  // narrow at the top
+  EXPECT_TRUE(ArrowRows(header, 1).empty());
+  ClickHeader(2);
+  const std::vector<int> down = ArrowRows(header, 2);
+  ASSERT_GE(down.size(), 3u);
+  EXPECT_GT(down.front(), down.back());
 }
 
 TEST_F(ResultListTest, SortingKeepsTheSelectedRows) {
