@@ -351,8 +351,9 @@ LANGUAGES: list[Language] = [
     L(901, "csharp", "C#", ["*.cs", "*.csx", "*.cake"], builtin="slash", **C_LIKE,
       note="A verbatim string ending in a backslash (@\"C:\\\") stays open."),
     L(902, "fsharp", "F#", ["*.fs", "*.fsi", "*.fsx", "*.fsscript"],
-      line=["//"], escapes=["\\"], blocks=[("(*", "*)")], strings=[TRIPLE_DQ, DQ], chars=[SQ],
-      note="(*) opens a comment; write ( * ) for the operator."),
+      line=["//"], escapes=["\\"], blocks=[("(*", "*)")], strings=[TRIPLE_DQ, DQ], chars=[("(*)", ")"), SQ],
+      note="(*) is the multiplication operator, not a comment: it is listed as a character literal, "
+           "which is tried before comments."),
     L(903, "cil", "CIL", ["*.il"], line=["//"], escapes=["\\"], blocks=[C_BLOCK], strings=[DQ, SQ]),
     L(904, "razor", "Razor", ["*.cshtml", "*.razor"],
       line=["//"], escapes=["\\"], blocks=[("@*", "*@"), HTML_BLOCK, C_BLOCK], strings=[DQ]),
@@ -360,8 +361,10 @@ LANGUAGES: list[Language] = [
       blocks=[("<%--", "--%>"), HTML_BLOCK], strings=[DQ]),
 
     # --- Functional languages and Lisps --------------------------------------------------
-    L(1001, "haskell", "Haskell", ["*.hs", "*.hsc", "*.hs-boot", "*.hsig"], **HASKELL_LIKE,
-      note="Nested {- -} comments close at the first -}."),
+    L(1001, "haskell", "Haskell", ["*.hs", "*.hsc", "*.hs-boot", "*.hsig"],
+      line=["--"], escapes=["\\"], blocks=[("{-", "-}")], strings=[DQ], chars=[("{-#", "#-}"), SQ],
+      note="Pragmas {-# ... #-} are code, like Pascal's directives. Nested {- -} comments close at "
+           "the first -}."),
     L(1002, "ocaml", "OCaml", ["*.ml", "*.mli", "*.mll", "*.mly", "*.eliom", "*.eliomi"],
       escapes=["\\"], blocks=[("(*", "*)")], strings=[("{|", "|}"), DQ], chars=[SQ],
       note="Nested comments close at the first *)."),
@@ -377,7 +380,9 @@ LANGUAGES: list[Language] = [
     L(1009, "emacs_lisp", "Emacs Lisp", ["*.el", ".emacs", "_emacs", ".spacemacs"],
       line=[";"], escapes=["\\"], strings=[DQ]),
     L(1010, "idris", "Idris", ["*.idr"], **HASKELL_LIKE),
-    L(1011, "agda", "Agda", ["*.agda"], **HASKELL_LIKE),
+    L(1011, "agda", "Agda", ["*.agda"],
+      line=["--"], escapes=["\\"], blocks=[("{-", "-}")], strings=[DQ], chars=[("{-#", "#-}"), SQ],
+      note="Pragmas {-# ... #-} are code; one holding --options counts as mixed."),
     L(1012, "lean", "Lean", ["*.lean"],
       line=["--"], escapes=["\\"], blocks=[("/-", "-/")], strings=[DQ], chars=[SQ]),
     L(1013, "coq", "Coq", ["*.v"], checked=False, blocks=[("(*", "*)")], strings=[DQ],

@@ -1,4 +1,6 @@
--- tallyfox: type=1011 total=9 code=5 comment=4 mixed=1 blank=1
+-- tallyfox: type=1011 total=11 code=7 comment=5 mixed=2 blank=1
+{-# OPTIONS --safe #-}
+{-# BUILTIN NATURAL Nat #-}
 module Hello where
 
 {- Block

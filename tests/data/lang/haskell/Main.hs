@@ -1,4 +1,5 @@
--- tallyfox: type=1001 total=12 code=6 comment=5 mixed=1 blank=2
+-- tallyfox: type=1001 total=13 code=7 comment=5 mixed=1 blank=2
+{-# LANGUAGE OverloadedStrings #-}
 module Main where
 
 {- Block comment
