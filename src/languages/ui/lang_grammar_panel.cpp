@@ -8,7 +8,6 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <algorithm>
-#include <cstdio>
 
 #include "platform/product_info.h"
 #include "platform/string_utils.h"
@@ -24,15 +23,11 @@ constexpr int kExtraHeight = 21;
 // Every ',' of a token doubled, so that the split gives it back inside its piece.
 std::string DoubleCommas(const std::string& token) {
   if (token.find(',') == std::string::npos) return token;
-  char doubled[3];
-  std::snprintf(doubled, sizeof doubled, "%c%c", ',', ',');
   std::string out;
   out.reserve(token.size() + 4);
   for (char c : token) {
-    if (c == ',')
-      out += doubled;
-    else
-      out.push_back(c);
+    out.push_back(c);
+    if (c == ',') out.push_back(',');
   }
   return out;
 }
