@@ -187,6 +187,8 @@ def validate(langs: list[Language]) -> None:
         expected = table.BUILTIN_TYPES.get(lang.type, "")
         if lang.builtin != expected:
             errors.append(f"{where}: counter {lang.builtin or 'grammar'!r}, expected {expected or 'grammar'!r}")
+        if bool(lang.builtin) != bool(lang.fit):
+            errors.append(f"{where}: a built-in type says why its counter fits, a grammar type does not")
 
         pats = patterns_of(lang)
         if not pats:
@@ -494,10 +496,11 @@ def docs_md(langs: list[Language], ordered: list[Language]) -> str:
     w("## Built-in counters\n\n"
       "Nine types are counted by built-in counters with fixed rules instead of their grammar (their grammar\n"
       "records the same tokens, for the editor). Each is bound to a language those rules fit:\n\n")
-    w("| Type | Language | Counter |\n|---|---|---|\n")
+    w("| Type | Language | Counter | Why it fits |\n|---|---|---|---|\n")
     for lang in sorted(langs, key=lambda x: x.type):
         if lang.builtin:
-            w(f"| {lang.type} | {md_escape(lang.name)} | {md_escape(counter_text(lang))} |\n")
+            w(f"| {lang.type} | {md_escape(lang.name)} | {md_escape(counter_text(lang))} | "
+              f"{md_escape(lang.fit)} |\n")
     w("\nType 202 (C++) is counted by its grammar, which knows raw strings.\n\n")
     w("## Table of types\n\n"
       "Patterns match the file name only, letter case ignored; `*` is any run of characters, `?` one\n"

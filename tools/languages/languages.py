@@ -67,6 +67,7 @@ class Language:
     checked: bool = True       # file types start ticked
     builtin: str = ""          # the built-in counter that counts this type
     note: str = ""             # where the model cannot say exactly what the language does
+    fit: str = ""              # for a built-in type: why the counter's fixed rules fit the language
 
     def line_tokens(self) -> list[Tok]:
         return [t if isinstance(t, Tok) else Tok(t) for t in self.line]
@@ -159,6 +160,8 @@ L = Language
 LANGUAGES: list[Language] = [
     # --- BASIC ---------------------------------------------------------------
     L(101, "gambas", "Gambas", ["*.class", "*.module"], builtin="apostrophe", checked=False,
+      fit="Gambas comments start with ' and its strings take C-style \\ escapes, which is exactly the "
+          "counter's rule; Visual Basic, with no escapes, would leave \"C:\\\" open, so it has a grammar.",
       line=["'"], escapes=["\\"], strings=[DQ],
       note="Unticked: *.class is also Java bytecode and *.module Drupal PHP."),
     L(102, "vb6", "Visual Basic 6", ["*.bas", "*.cls", "*.frm", "*.ctl", "*.dsr", "*.dob", "*.pag"],
@@ -177,12 +180,15 @@ LANGUAGES: list[Language] = [
       strings=[DQ, SQ]),
 
     # --- C and C++ -------------------------------------------------------------
-    L(201, "c_lang", "C", ["*.c"], builtin="slash", **C_LIKE),
+    L(201, "c_lang", "C", ["*.c"], builtin="slash", **C_LIKE,
+      fit="The counter's rules are C's: // and /* */, \"...\" with \\ escapes, 'c' and '\\n'."),
     L(202, "cpp", "C++", ["*.cpp", "*.cc", "*.cxx", "*.c++", "*.cp", "*.cppm", "*.ixx", "*.tpp", "*.txx"],
       **CPP_LIKE, note="Raw strings are recognised without a delimiter, R\"( )\"; R\"x( )x\" reads as a plain string."),
     L(203, "c_header", "C/C++ Header", ["*.h", "*.hh", "*.hpp", "*.hxx", "*.h++", "*.inl", "*.ipp"],
-      builtin="slash", **C_LIKE),
-    L(204, "objective_c", "Objective-C", ["*.m"], builtin="slash", **C_LIKE),
+      builtin="slash", **C_LIKE,
+      fit="C and C++ headers rarely hold the raw strings that only the C++ grammar knows."),
+    L(204, "objective_c", "Objective-C", ["*.m"], builtin="slash", **C_LIKE,
+      fit="C's lexical rules; @\"...\" strings are an @ followed by a C string."),
     L(205, "objective_cpp", "Objective-C++", ["*.mm"], **CPP_LIKE),
     L(206, "arduino", "Arduino", ["*.ino"], **CPP_LIKE),
     L(207, "lex", "Lex/Flex", ["*.l", "*.lex", "*.flex"], **C_LIKE),
@@ -333,6 +339,8 @@ LANGUAGES: list[Language] = [
 
     # --- Assembly ----------------------------------------------------------------------
     L(801, "z80", "Z80 Assembly", ["*.z80", "*.z8a"], builtin="leading;", line=[c0(";")],
+      fit="; comments, and a quote that may stand alone (ex af,af'), which only a counter that looks "
+          "at nothing but the start of the line can take safely.",
       note="Counted by the built-in counter: only lines that start with ; are comments, so ex af,af' "
            "(an unpaired quote) cannot disturb the count; a comment after an instruction counts as code."),
     L(802, "assembly", "Assembly (NASM/MASM)", ["*.asm", "*.nasm", "*.a51", "*.inc"],
@@ -349,6 +357,7 @@ LANGUAGES: list[Language] = [
 
     # --- .NET ------------------------------------------------------------------------
     L(901, "csharp", "C#", ["*.cs", "*.csx", "*.cake"], builtin="slash", **C_LIKE,
+      fit="C#'s comments, strings and 'c' literals are C's; $\"...\" and @\"...\" start with a C string.",
       note="A verbatim string ending in a backslash (@\"C:\\\") stays open."),
     L(902, "fsharp", "F#", ["*.fs", "*.fsi", "*.fsx", "*.fsscript"],
       line=["//"], escapes=["\\"], blocks=[("(*", "*)")], strings=[TRIPLE_DQ, DQ], chars=[("(*)", ")"), SQ],
@@ -417,7 +426,9 @@ LANGUAGES: list[Language] = [
     # --- Build files and containers --------------------------------------------------------
     L(1201, "dockerfile", "Dockerfile", ["Dockerfile*.", "Dockerfile.*", "*.dockerfile", "Containerfile*.",
                                          "Containerfile.*"],
-      builtin="leading#", line=[c0("#")]),
+      builtin="leading#", line=[c0("#")],
+      fit="A Dockerfile comment is a line that starts with #; a # anywhere else is part of an "
+          "instruction (RUN echo \"#\"), which is exactly the counter's rule."),
     L(1202, "make", "Makefile", ["Makefile*.", "GNUmakefile", "BSDmakefile", "Kbuild", "*.mk", "*.mak", "*.make"],
       line=["#"], escapes=["\\"]),
     L(1203, "automake", "Automake", ["Makefile.am", "*.am"], line=["#"], escapes=["\\"]),
@@ -531,8 +542,8 @@ LANGUAGES: list[Language] = [
            "in columns 1-6 is not seen."),
     L(1602, "fortran_fixed", "Fortran (fixed form)", ["*.f", "*.for", "*.ftn", "*.f77", "*.fpp"],
       line=[c0i("c "), c0i("c\t"), c0i("c-"), c0i("c*"), c0i("c."), c0("*"), "!"], strings=[SQ, DQ],
-      note="A comment line is C, c or * in column 1 followed by a blank or - * . ; a bare C is code, "
-           "and so is nothing else, since C = A + B would look the same."),
+      note="A comment line is C, c or * in column 1 followed by a blank, -, * or .; a bare C line is "
+           "code, and an assignment to a variable named C (C = A + B) reads as a comment."),
     L(1603, "fortran_free", "Fortran (free form)", ["*.f90", "*.f95", "*.f03", "*.f08", "*.f18"],
       line=["!"], strings=[SQ, DQ]),
     L(1604, "pli", "PL/I", ["*.pli", "*.pl1"], blocks=[C_BLOCK], strings=[SQ, DQ]),
@@ -725,10 +736,12 @@ LANGUAGES: list[Language] = [
     L(2502, "vyper", "Vyper", ["*.vy"], **PYTHON_LIKE),
 
     # --- GPU and shader languages ----------------------------------------------------------------------------------
-    L(2601, "cuda", "CUDA", ["*.cu", "*.cuh"], builtin="statetable", **C_LIKE),
+    L(2601, "cuda", "CUDA", ["*.cu", "*.cuh"], builtin="statetable", **C_LIKE,
+      fit="C++ as kernels use it: // and /* */, \"...\" and 'c'; raw strings do not occur in device code."),
     L(2602, "glsl", "GLSL", ["*.glsl", "*.vert", "*.frag", "*.geom", "*.comp", "*.tesc", "*.tese", "*.vsh",
                              "*.fsh", "*.rgen", "*.rchit", "*.rmiss"],
-      builtin="blockflag", **C_LIKE),
+      builtin="blockflag", **C_LIKE,
+      fit="// and /* */ comments and no strings that span lines (GLSL has none at all)."),
     L(2603, "hlsl", "HLSL", ["*.hlsl", "*.hlsli", "*.fx", "*.fxh"], **SLASH_DQ),
     L(2604, "metal", "Metal", ["*.metal"], **CPP_LIKE),
     L(2605, "opencl", "OpenCL", ["*.cl", "*.opencl"], **C_LIKE),
