@@ -81,7 +81,9 @@ bool WriteFileAtomically(const std::string& path, std::string_view content, int*
   if (folder.empty()) folder = ".";
   if (!MakeDirectories(folder)) return fail(errno ? errno : ENOENT);
 
-  std::string temp = path + ".XXXXXX";
+  std::string temp;
+  temp.reserve(path.size() + 7);
+  temp.append(path).append(".XXXXXX");
   std::vector<char> name(temp.begin(), temp.end());
   name.push_back('\0');
   const int fd = ::mkstemp(name.data());

@@ -115,9 +115,9 @@ std::optional<std::string> CIniDocument::GetValue(std::string_view section, std:
   return std::string(v);
 }
 
-std::string CIniDocument::NewLineEnd() const {
+const char* CIniDocument::NewLineEnd() const {
   for (const Line& line : m_lines) {
-    if (!line.end.empty()) return line.end;
+    if (*line.end) return line.end;
   }
   return "\n";
 }
@@ -131,12 +131,15 @@ bool CIniDocument::SetValue(std::string_view section, std::string_view key, std:
   }
   std::string text;
   text.append(k).append("=").append(Trim(value));
-  const std::string eol = NewLineEnd();
+  const char* eol = NewLineEnd();
 
   int header = FindSection(s);
   if (header < 0) {
-    if (!m_lines.empty() && m_lines.back().end.empty()) m_lines.back().end = eol;
-    m_lines.push_back({"[" + std::string(s) + "]", eol});
+    if (!m_lines.empty() && !*m_lines.back().end) m_lines.back().end = eol;
+    std::string sectionLine;
+    sectionLine.reserve(s.size() + 2);
+    sectionLine.append("[").append(s).append("]");
+    m_lines.push_back({std::move(sectionLine), eol});
     m_lines.push_back({text, eol});
     return true;
   }
@@ -150,7 +153,7 @@ bool CIniDocument::SetValue(std::string_view section, std::string_view key, std:
   int insert = SectionEnd(header);
   while (insert > header + 1 && Trim(m_lines[static_cast<std::size_t>(insert - 1)].text).empty()) --insert;
   const std::size_t at = static_cast<std::size_t>(insert);
-  if (at == m_lines.size() && !m_lines.empty() && m_lines.back().end.empty()) m_lines.back().end = eol;
+  if (at == m_lines.size() && !m_lines.empty() && !*m_lines.back().end) m_lines.back().end = eol;
   m_lines.insert(m_lines.begin() + insert, Line{text, eol});
   return true;
 }

@@ -35,14 +35,14 @@ class CIniDocument {
  private:
   struct Line {
     std::string text;  // without its line end
-    std::string end;   // "\n", "\r\n" or "" for a last line without one
+    const char* end = "";  // "\n", "\r\n" or "" for a last line without one
   };
   // Index of the section's header line, or -1.
   int FindSection(std::string_view section) const;
   // Index of the key's line within the section starting after `header`, or -1.
   int FindKey(int header, std::string_view key) const;
   int SectionEnd(int header) const;  // index after the last line of the section
-  std::string NewLineEnd() const;
+  const char* NewLineEnd() const;
 
   std::vector<Line> m_lines;
 };
