@@ -340,10 +340,34 @@ TEST_F(MainWindowTest, EnterNeverClosesAndEscapeClosesOnlyOutsideThePanelsContro
   EXPECT_EQ(dlg->result(), QDialog::Rejected);
 }
 
-TEST_F(MainWindowTest, ExitClosesTheWindow) {
+TEST_F(MainWindowTest, ExitClosesTheWindowAndSaysSoFirst) {
   auto dlg = OpenMainWindow();
+  QSignalSpy closing(dlg.get(), &CMainDlg::Closing);
   dlg->FindAction(ID_FILE_EXIT)->trigger();
   EXPECT_FALSE(dlg->isVisible());
+  EXPECT_EQ(closing.count(), 1);
+}
+
+// Stands for a count that is still running when the window goes: it
+// delivers one more row as it stops.
+class LateDelivery : public QObject {
+ public:
+  explicit LateDelivery(CMainPanelDlg* panel) : QObject(panel), m_panel(panel) {}
+  ~LateDelivery() override {
+    auto record = std::make_unique<FileStatistics>();
+    record->name = "late.c";
+    m_panel->ResultTable().AddRow(std::move(record));
+  }
+
+ private:
+  CMainPanelDlg* m_panel;
+};
+
+TEST_F(MainWindowTest, HelpersOfThePanelStopWhileItsModelsStillExist) {
+  auto dlg = OpenMainWindow();
+  new LateDelivery(dlg->GetPanel());
+  dlg.reset();
+  EXPECT_NE(Profile().find("[ColumnSort]"), std::string::npos);
 }
 
 TEST_F(MainWindowTest, StartUpReadsTheOptionsAndTheWindowTheStoredState) {

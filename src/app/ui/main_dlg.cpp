@@ -303,6 +303,11 @@ void CMainDlg::OnCommand(int id) {
   }
 }
 
+void CMainDlg::done(int result) {
+  emit Closing();
+  QDialog::done(result);
+}
+
 void CMainDlg::keyPressEvent(QKeyEvent* event) {
   // Enter does nothing here; Escape closes the window like "Exit", through
   // the one close request every way of closing takes.

@@ -114,6 +114,12 @@ class CMainDlg : public QDialog {
 
   // Enter never closes the main window.
   void accept() override {}
+  // Every way of closing the window ends here.
+  void done(int result) override;
+
+ signals:
+  // The window is about to end its run (a running count stops here).
+  void Closing();
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;

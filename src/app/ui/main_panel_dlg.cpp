@@ -43,6 +43,11 @@ CMainPanelDlg::CMainPanelDlg(const CDialogUnits& units, QWidget* parent) : QWidg
 }
 
 CMainPanelDlg::~CMainPanelDlg() {
+  // Helpers that work on the models (a running count) go first, while the
+  // models still exist.
+  const QObjectList helpers = children();
+  for (QObject* child : helpers)
+    if (!child->isWidgetType()) delete child;
   SaveState();
   // The windows go before the models they show.
   delete m_tree;
