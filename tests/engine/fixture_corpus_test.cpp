@@ -2,7 +2,8 @@
 // line, which is part of the file and counted with it:
 //   // tallyfox: type=201 total=12 code=7 comment=3 mixed=1 blank=1 [mode=N]
 // inside whatever comment the language has. Each file is counted from disk
-// with the counter of its type and checked against that line.
+// with the counter the application uses for its type (the built-in counter
+// or the grammar of the shipped lang_grammar.xml) and checked against that line.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,8 +13,8 @@
 #include <map>
 
 #include "counting.h"
-#include "engine/builtin_counters.h"
-#include "engine/state_table_counter.h"
+#include "engine/counter_factory.h"
+#include "languages/lang_grammar_registry.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -115,26 +116,19 @@ bool ParseHeader(std::string_view firstLine, Header& header, std::string& error)
 // The counter of a fixture's language type. Types without a built-in counter
 // are counted with their grammar from the shipped lang_grammar.xml; until
 // that file ships they are not counted (nullptr), and the fixture is skipped.
+// The shipped languages, loaded once: a fixture is counted with the counter
+// the application would use for its type.
+const CLangGrammarRegistry& ShippedLanguages() {
+  static const CLangGrammarRegistry* registry = [] {
+    auto* r = new CLangGrammarRegistry;
+    r->LoadGrammarFile(std::string(TALLYFOX_SOURCE_DIR) + "/data/dat/default/lang_grammar.xml");
+    return r;
+  }();
+  return *registry;
+}
+
 std::unique_ptr<CLineCounter> CounterForFixture(int32_t type, FileStatistics& record, int32_t mode) {
-  switch (type) {
-    case 101:
-      return std::make_unique<CApostropheCommentCounter>(record, mode);
-    case 201:
-    case 203:
-    case 204:
-    case 901:
-      return std::make_unique<CSlashCommentCounter>(record, mode);
-    case 801:
-      return std::make_unique<CLeadingTokenCounter>(record, mode, ";");
-    case 1201:
-      return std::make_unique<CLeadingTokenCounter>(record, mode, "#");
-    case 2601:
-      return std::make_unique<CStateTableCounter>(record);
-    case 2602:
-      return std::make_unique<CBlockFlagCounter>(record);
-    default:
-      return nullptr;
-  }
+  return CreateCounter(type, record, mode, ShippedLanguages());
 }
 
 int CountLineEnds(std::string_view content) {
@@ -156,7 +150,7 @@ TEST_P(FixtureCorpus, CountsMatchTheHeader) {
   FileStatistics record;
   record.SetPath(path);
   std::unique_ptr<CLineCounter> counter = CounterForFixture(header.type, record, header.mode);
-  if (!counter) GTEST_SKIP() << "no counter for type " << header.type << " yet";
+  ASSERT_TRUE(counter) << "no language of type " << header.type << " for " << path;
   counter->CountFile();
 
   EXPECT_EQ(CountsOf(record), header.counts) << path;
