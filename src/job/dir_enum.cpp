@@ -7,6 +7,7 @@
 #include <cstring>
 #include <deque>
 
+#include "job/file_type_matcher.h"
 #include "platform/string_utils.h"
 #include "platform/trace.h"
 
@@ -87,7 +88,9 @@ int EnumDirectoryIt(const std::string& folder, const CFileTypeRuleList& rules, b
   std::deque<std::string> queue;
   queue.push_back(folder);
   std::string path;  // reused for every entry
-  std::string name;
+  std::string scratch;
+  // Every name meets every rule: the rules are indexed once per walk.
+  const CFileTypeMatcher matcher(rules);
 
   while (!queue.empty()) {
     const std::string current = std::move(queue.front());
@@ -121,8 +124,7 @@ int EnumDirectoryIt(const std::string& folder, const CFileTypeRuleList& rules, b
 
       // The name is matched first, so that only entries of interest cost a
       // stat call; an entry of unknown type may still be a folder to walk.
-      name.assign(entry->d_name);
-      const CFileTypeRule* rule = FindFileTypeRule(rules, name);
+      const CFileTypeRule* rule = matcher.Find(entry->d_name, scratch);
       if (!rule && !(type == DT_UNKNOWN && includeSubfolders)) continue;
       JoinPath(path, current, entry->d_name);
       if (type != DT_REG) {

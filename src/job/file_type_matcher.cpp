@@ -1,0 +1,98 @@
+#include "job/file_type_matcher.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "platform/string_utils.h"
+
+namespace {
+
+constexpr uint32_t NO_RULE = std::numeric_limits<uint32_t>::max();
+
+// Letter case is folded as the pattern comparison folds it: A to Z only.
+void Fold(std::string_view text, std::string& out) {
+  out.resize(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) out[i] = CStringUtils::FoldCase(text[i]);
+}
+
+bool HasWildcard(std::string_view text) { return text.find_first_of("*?") != std::string_view::npos; }
+
+// A star followed by a plain ending ("*.c", "*").
+bool IsEnding(std::string_view pattern) { return !pattern.empty() && pattern[0] == '*' && !HasWildcard(pattern.substr(1)); }
+
+}  // namespace
+
+void CFileTypeMatcher::Tables::Add(std::string_view pattern, uint32_t rule) {
+  std::string key;
+  // The first rule with a pattern keeps it: later rules never win with it.
+  if (!IsEnding(pattern)) {
+    Fold(pattern, key);
+    exact.emplace(key, rule);
+    return;
+  }
+  Fold(pattern.substr(1), key);
+  // An ending that is one dot and what follows it is the name's extension.
+  if (!key.empty() && key[0] == '.' && key.find('.', 1) == std::string::npos) {
+    extensions.emplace(key, rule);
+    return;
+  }
+  endings.emplace(key, rule);
+  if (std::find(endingLengths.begin(), endingLengths.end(), key.size()) == endingLengths.end()) {
+    endingLengths.insert(std::upper_bound(endingLengths.begin(), endingLengths.end(), key.size()), key.size());
+  }
+}
+
+uint32_t CFileTypeMatcher::Tables::Find(std::string_view folded, uint32_t best) const {
+  if (!exact.empty()) {
+    const auto it = exact.find(folded);
+    if (it != exact.end()) best = std::min(best, it->second);
+  }
+  if (!extensions.empty()) {
+    const std::size_t dot = folded.rfind('.');
+    if (dot != std::string_view::npos) {
+      const auto it = extensions.find(folded.substr(dot));
+      if (it != extensions.end()) best = std::min(best, it->second);
+    }
+  }
+  for (const std::size_t length : endingLengths) {
+    if (length > folded.size()) break;
+    const auto it = endings.find(folded.substr(folded.size() - length));
+    if (it != endings.end()) best = std::min(best, it->second);
+  }
+  return best;
+}
+
+CFileTypeMatcher::CFileTypeMatcher(const CFileTypeRuleList& rules) {
+  for (const auto& rule : rules) {
+    if (!rule) continue;
+    const auto index = static_cast<uint32_t>(m_rules.size());
+    m_rules.push_back(rule.get());
+    for (const std::string& pattern : rule->patterns) {
+      // "name." stands for names without any extension; the rest of the
+      // pattern is compared as usual.
+      const bool dotless = !pattern.empty() && pattern.back() == '.';
+      const std::string_view body = dotless ? std::string_view(pattern).substr(0, pattern.size() - 1) : pattern;
+      if (!HasWildcard(body) || IsEnding(body)) {
+        (dotless ? m_dotless : m_any).Add(body, index);
+      } else {
+        m_general.push_back({index, std::string(body), dotless});
+      }
+    }
+  }
+}
+
+const CFileTypeRule* CFileTypeMatcher::Find(std::string_view name, std::string& scratch) const {
+  Fold(name, scratch);
+  uint32_t best = m_any.Find(scratch, NO_RULE);
+  const bool hasDot = name.find('.') != std::string_view::npos;
+  if (!hasDot) best = m_dotless.Find(scratch, best);
+  for (const General& general : m_general) {
+    if (general.rule >= best) break;
+    if (general.dotless && hasDot) continue;
+    if (CStringUtils::wildicmp(general.pattern, name)) {
+      best = general.rule;
+      break;
+    }
+  }
+  return best == NO_RULE ? nullptr : m_rules[best];
+}

@@ -1,0 +1,109 @@
+// The walk's indexed rule lookup against the plain one, on hand-made rules
+// and on the shipped filter tree with the names of a real source tree.
+
+#include <gtest/gtest.h>
+#include <dirent.h>
+
+#include <string>
+#include <vector>
+
+#include "filters/file_type_rules.h"
+#include "filters/filter_tree.h"
+#include "job/dir_enum.h"
+#include "job/file_type_matcher.h"
+#include "languages/lang_grammar_registry.h"
+#include "platform/file_utils.h"
+
+namespace {
+
+std::unique_ptr<CFileTypeRule> Rule(int32_t type, std::vector<std::string> patterns) {
+  auto rule = std::make_unique<CFileTypeRule>();
+  rule->languageType = type;
+  rule->patterns = std::move(patterns);
+  return rule;
+}
+
+// Names that test each kind of pattern: its own text, other cases, a
+// prefix, longer and shorter names, with and without dots.
+std::vector<std::string> NamesFor(const CFileTypeRuleList& rules) {
+  std::vector<std::string> names = {"a", "A.C", "main.c", "Makefile", "makefile", "README", ".profile", "x.",
+                                    "\xc3\xa9t\xc3\xa9.c", "noext", "a.b.c", "CMakeLists.txt", "...", "*", "?"};
+  for (const auto& rule : rules) {
+    if (!rule) continue;
+    for (const std::string& p : rule->patterns) {
+      std::string filled, upper;
+      for (const char c : p) {
+        filled += c == '*' ? "xy" : c == '?' ? "q" : std::string(1, c);
+      }
+      for (const char c : filled) upper += static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+      const std::string shorter = filled.empty() ? std::string() : filled.substr(1);
+      const std::string cut = filled.empty() ? std::string() : filled.substr(0, filled.size() - 1);
+      for (const std::string& n : {p, filled, upper, filled + "x", "x" + filled, shorter, cut}) {
+        if (!n.empty()) names.push_back(n);
+      }
+    }
+  }
+  return names;
+}
+
+void ExpectSameAnswers(const CFileTypeRuleList& rules, const std::vector<std::string>& names) {
+  const CFileTypeMatcher matcher(rules);
+  std::string scratch;
+  for (const std::string& name : names) {
+    EXPECT_EQ(matcher.Find(name, scratch), FindFileTypeRule(rules, name)) << name;
+  }
+}
+
+TEST(FileTypeMatcher, SameRuleAsTheListInOrder) {
+  CFileTypeRuleList rules;
+  rules.push_back(Rule(1, {"*.c", "Makefile.", "build?.sh"}));
+  rules.push_back(Rule(2, {"*.C", "*.h", "*c", "makefile", "*.", "README*"}));
+  rules.push_back(nullptr);
+  rules.push_back(Rule(3, {"*", ".", "", "a*b*c", "*.tar.gz", "**.x", "Make*."}));
+  rules.push_back(Rule(4, {"*.txt", "CMakeLists.txt"}));
+  ExpectSameAnswers(rules, NamesFor(rules));
+
+  // A few answers spelled out.
+  const CFileTypeMatcher matcher(rules);
+  std::string scratch;
+  EXPECT_EQ(matcher.Find("MAIN.C", scratch), rules[0].get());
+  EXPECT_EQ(matcher.Find("Makefile", scratch), rules[0].get());
+  EXPECT_EQ(matcher.Find("makefile.am", scratch), rules[3].get());
+  EXPECT_EQ(matcher.Find("NOTES", scratch), rules[1].get());
+  EXPECT_EQ(matcher.Find("abc.c", scratch), rules[0].get());
+  EXPECT_EQ(matcher.Find("axbyc.d", scratch), rules[3].get());
+
+  CFileTypeRuleList none;
+  EXPECT_EQ(CFileTypeMatcher(none).Find("main.c", scratch), nullptr);
+}
+
+TEST(FileTypeMatcher, ShippedTreeOnTheNamesOfThisSourceTree) {
+  const std::string data = std::string(TALLYFOX_SOURCE_DIR) + "/data/dat/default/";
+  if (!brindle::FileExists(data + "lang_grammar.xml")) GTEST_SKIP() << "no shipped languages";
+  CLangGrammarRegistry registry;
+  ASSERT_TRUE(registry.LoadGrammarFile(data + "lang_grammar.xml"));
+  CFilterTree tree;
+  ASSERT_TRUE(tree.LoadFilterTree(data + "filter_tree.xml"));
+  CFileTypeRuleList rules;
+  BuildFileTypeRules(tree, rules, registry);
+  ASSERT_GT(rules.size(), 10u);
+
+  std::vector<std::string> names = NamesFor(rules);
+  std::vector<std::string> folders = {TALLYFOX_SOURCE_DIR};
+  while (!folders.empty() && names.size() < 200000) {
+    const std::string folder = folders.back();
+    folders.pop_back();
+    DIR* d = ::opendir(folder.c_str());
+    if (!d) continue;
+    while (const dirent* e = ::readdir(d)) {
+      const std::string name = e->d_name;
+      if (name == "." || name == ".." || name == ".git" || name == "build") continue;
+      names.push_back(name);
+      if (e->d_type == DT_DIR) folders.push_back(folder + "/" + name);
+    }
+    ::closedir(d);
+  }
+  ExpectSameAnswers(rules, names);
+}
+
+}  // namespace
