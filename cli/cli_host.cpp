@@ -61,19 +61,25 @@ void CCliCountHost::RecordRule(const CFileTypeRule& rule) { m_nextRule = &rule; 
 void CCliCountHost::DeliverRecord(std::unique_ptr<FileStatistics> record) {
   if (!record) return;
   const int32_t type = m_nextRule ? m_nextRule->languageType : 0;
-  auto [it, added] = m_languageIndex.emplace(type, static_cast<int>(m_languages.size()));
-  if (added) {
-    LanguageTotals language;
-    language.type = type;
-    if (m_nextRule) language.name = m_nextRule->languageName;
-    m_languages.push_back(std::move(language));
+  // Files of one folder mostly share their language.
+  if (m_lastLanguage < 0 || m_languages[static_cast<std::size_t>(m_lastLanguage)].type != type) {
+    const auto [it, added] = m_languageIndex.try_emplace(type, static_cast<int>(m_languages.size()));
+    if (added) {
+      LanguageTotals language;
+      language.type = type;
+      if (m_nextRule) language.name = m_nextRule->languageName;
+      m_languages.push_back(std::move(language));
+    }
+    m_lastLanguage = it->second;
   }
-  m_languages[static_cast<std::size_t>(it->second)].Add(*record);
+  m_languages[static_cast<std::size_t>(m_lastLanguage)].Add(*record);
   m_total.Add(*record);
   m_nextRule = nullptr;
   if (m_keepRecords) {
     m_records.push_back(std::move(record));
-    m_recordLanguages.push_back(it->second);
+    m_recordLanguages.push_back(m_lastLanguage);
+  } else {
+    m_reaper.Drop(std::move(record));
   }
 }
 

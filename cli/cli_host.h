@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "cli/record_reaper.h"
 #include "engine/file_statistics.h"
 #include "job/count_host.h"
 #include "job/progress_state.h"
@@ -81,8 +82,10 @@ class CCliCountHost : public CountHost {
   const CFileTypeRule* m_nextRule = nullptr;
   std::vector<LanguageTotals> m_languages;
   std::unordered_map<int32_t, int> m_languageIndex;
+  int m_lastLanguage = -1;
   LanguageTotals m_total;
   std::vector<std::unique_ptr<FileStatistics>> m_records;
   std::vector<int> m_recordLanguages;
   std::vector<FolderWalkResult> m_countWalks;
+  CRecordReaper m_reaper;  // last: records it still holds go before the rest
 };

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <cstdio>
 #include <exception>
 #include <system_error>
@@ -66,9 +67,12 @@ SearchFileVisitor::SearchFileVisitor(CountHost* progress) : m_progress(progress)
 
 int SearchFileVisitor::Visit(const std::string& path, const CFileTypeRule& /*rule*/) {
   ++m_nCount;
-  char status[48];
-  std::snprintf(status, sizeof status, "Found %d files", m_nCount);
-  m_info.status.assign(status);
+  // "Found %d files", without printf's cost for every file found.
+  char number[16];
+  const auto end = std::to_chars(number, number + sizeof number, m_nCount).ptr;
+  m_info.status.assign("Found ");
+  m_info.status.append(number, end);
+  m_info.status.append(" files");
   m_info.path.assign(path);
   m_info.index = 0;
   if (AskProgress(m_progress, m_info) == 0) return -1;
@@ -87,10 +91,11 @@ int SearchFileVisitor::Visit(const std::string& path, const CFileTypeRule& /*rul
 // pays per file bounds the whole count. It takes no lock: the ring's
 // counters are atomics. Waking a sleeping thread costs the waker a system
 // call, so a counting thread without work spins a while (tens of
-// microseconds, about what a file takes to count) before it sleeps, and the
-// worker wakes a sleeper only when the threads still awake cannot take every
-// pending file. The worker spins a little on the oldest slot before it
-// sleeps on it in turn.
+// microseconds, about what a file takes to count) before it sleeps, the
+// worker wakes one sleeper only when no thread is awake without work and no
+// wake is on its way, and a woken thread wakes the next one when more files
+// wait than the idle threads can take. The worker spins a little on the
+// oldest slot before it sleeps on it in turn.
 struct CountFileVisitor::Pool {
   struct Slot {
     std::string path;
@@ -135,13 +140,7 @@ struct CountFileVisitor::Pool {
     slot.rule = &rule;
     ++m_filled;
     m_submitted.store(m_filled);
-    if (m_sleeping.load() > 0) {
-      const uint64_t pending = m_filled - std::min(m_filled, m_started.load());
-      if (pending > m_awakeIdle.load()) {
-        m_wakeups.fetch_add(1);
-        m_wakeups.notify_one();
-      }
-    }
+    if (m_sleeping.load() > 0 && m_awakeIdle.load() == 0 && !m_waking.exchange(true)) WakeOne();
   }
 
   std::unique_ptr<FileStatistics> TakeOldest() {
@@ -167,6 +166,11 @@ struct CountFileVisitor::Pool {
   // Rounds a thread without work spins before it sleeps.
   static constexpr int SPIN_ROUNDS = 2000;
   static constexpr std::size_t CACHE_LINE = 64;
+
+  void WakeOne() {
+    m_wakeups.fetch_add(1);
+    m_wakeups.notify_one();
+  }
 
   static void CpuRelax() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -194,6 +198,11 @@ struct CountFileVisitor::Pool {
                                             std::memory_order_relaxed)) {
           if (idle) m_awakeIdle.fetch_sub(1);
           index = started;
+          // Pass the wake on while files wait that nobody awake will take.
+          if (m_sleeping.load() > 0 && m_submitted.load() - (started + 1) > m_awakeIdle.load() &&
+              !m_waking.exchange(true)) {
+            WakeOne();
+          }
           return true;
         }
         continue;
@@ -206,15 +215,19 @@ struct CountFileVisitor::Pool {
         CpuRelax();
         continue;
       }
-      // Going to sleep. The worker reads m_sleeping and m_awakeIdle after
-      // it published a file, and this thread looks for work again after
-      // changing them, so either it sees the file or the worker wakes it.
+      // Going to sleep. The worker reads m_sleeping, m_awakeIdle and
+      // m_waking after it published a file, and this thread looks for work
+      // again after changing them, so either it sees the file or the worker
+      // wakes it. m_waking is cleared on the way in and out: a wake that
+      // found nobody asleep must not keep the next ones from being sent.
       const int wakeups = m_wakeups.load();
       m_sleeping.fetch_add(1);
       m_awakeIdle.fetch_sub(1);
+      m_waking.store(false);
       idle = false;
       if (!m_stopping.load() && m_started.load() >= m_submitted.load()) m_wakeups.wait(wakeups);
       m_sleeping.fetch_sub(1);
+      m_waking.store(false);
       rounds = 0;
     }
   }
@@ -245,7 +258,8 @@ struct CountFileVisitor::Pool {
   alignas(CACHE_LINE) std::atomic<uint64_t> m_started{0};    // slots claimed by counting threads
   alignas(CACHE_LINE) std::atomic<uint64_t> m_awakeIdle{0};  // threads without work that are still spinning
   std::atomic<uint64_t> m_sleeping{0};
-  std::atomic<int> m_wakeups{0};  // what sleeping threads wait on
+  std::atomic<int> m_wakeups{0};      // what sleeping threads wait on
+  std::atomic<bool> m_waking{false};  // a wake was sent that no thread has taken up yet
   std::atomic<bool> m_workerWaiting{false};
   std::atomic<bool> m_stopping{false};
   alignas(CACHE_LINE) uint64_t m_filled = 0;  // slots the worker has filled

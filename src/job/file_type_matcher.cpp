@@ -20,7 +20,22 @@ bool HasWildcard(std::string_view text) { return text.find_first_of("*?") != std
 // A star followed by a plain ending ("*.c", "*").
 bool IsEnding(std::string_view pattern) { return !pattern.empty() && pattern[0] == '*' && !HasWildcard(pattern.substr(1)); }
 
+bool EndsWith(std::string_view text, std::string_view ending) {
+  return text.size() >= ending.size() && text.compare(text.size() - ending.size(), ending.size(), ending) == 0;
+}
+
 }  // namespace
+
+// FNV-1a: file names are short, and this is cheaper on them than the
+// library's general hash.
+std::size_t CFileTypeMatcher::Hash::operator()(std::string_view text) const {
+  uint64_t hash = 14695981039346656037ull;
+  for (const char c : text) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 1099511628211ull;
+  }
+  return static_cast<std::size_t>(hash);
+}
 
 void CFileTypeMatcher::Tables::Add(std::string_view pattern, uint32_t rule) {
   std::string key;
@@ -31,9 +46,16 @@ void CFileTypeMatcher::Tables::Add(std::string_view pattern, uint32_t rule) {
     return;
   }
   Fold(pattern.substr(1), key);
-  // An ending that is one dot and what follows it is the name's extension.
-  if (!key.empty() && key[0] == '.' && key.find('.', 1) == std::string::npos) {
-    extensions.emplace(key, rule);
+  const std::size_t dot = key.rfind('.');
+  if (dot != std::string::npos) {
+    // A name ends so only when its own extension (from its last dot) is
+    // the ending's.
+    Extension& extension = extensions.try_emplace(key.substr(dot), Extension{NO_RULE, {}}).first->second;
+    if (dot == 0) {
+      extension.rule = std::min(extension.rule, rule);
+    } else {
+      extension.longer.emplace_back(key, rule);
+    }
     return;
   }
   endings.emplace(key, rule);
@@ -51,7 +73,12 @@ uint32_t CFileTypeMatcher::Tables::Find(std::string_view folded, uint32_t best) 
     const std::size_t dot = folded.rfind('.');
     if (dot != std::string_view::npos) {
       const auto it = extensions.find(folded.substr(dot));
-      if (it != extensions.end()) best = std::min(best, it->second);
+      if (it != extensions.end()) {
+        best = std::min(best, it->second.rule);
+        for (const auto& [ending, rule] : it->second.longer) {
+          if (rule < best && EndsWith(folded, ending)) best = rule;
+        }
+      }
     }
   }
   for (const std::size_t length : endingLengths) {

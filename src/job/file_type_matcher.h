@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "filters/file_type_rules.h"
@@ -11,7 +12,7 @@
 // FindFileTypeRule for many names against one rule list: the same answer
 // (the first rule in list order whose patterns accept the name), without
 // trying every pattern. Plain names and "*ending" patterns, the usual kinds,
-// are looked up in tables by the folded name and its endings; only the
+// are looked up in tables by the folded name and its extension; only the
 // other patterns are tried one by one, and only those of rules before the
 // best match found so far. The rules must outlive the matcher.
 class CFileTypeMatcher {
@@ -24,16 +25,23 @@ class CFileTypeMatcher {
  private:
   struct Hash {
     using is_transparent = void;
-    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+    std::size_t operator()(std::string_view text) const;
   };
-  using Index = std::unordered_map<std::string, uint32_t, Hash, std::equal_to<>>;
+  template <class Value>
+  using Index = std::unordered_map<std::string, Value, Hash, std::equal_to<>>;
 
-  // Patterns of one kind: whole names, extensions ("*.c": the name from
-  // its last dot), and other endings with their lengths.
+  // The patterns "*.ext" and "*something.ext" that end in one extension.
+  struct Extension {
+    uint32_t rule;                                       // of "*.ext"; NO_RULE when none
+    std::vector<std::pair<std::string, uint32_t>> longer;  // longer endings, folded
+  };
+
+  // Patterns of one kind: whole names, endings by the extension they end
+  // in, and endings without a dot by their lengths.
   struct Tables {
-    Index exact;
-    Index extensions;
-    Index endings;
+    Index<uint32_t> exact;
+    Index<Extension> extensions;
+    Index<uint32_t> endings;
     std::vector<std::size_t> endingLengths;  // ascending, distinct
 
     void Add(std::string_view pattern, uint32_t rule);

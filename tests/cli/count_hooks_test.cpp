@@ -6,8 +6,10 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <chrono>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "job/count_job.h"
@@ -26,9 +28,13 @@ class HookHost : public CountHost {
   std::vector<std::string> log;
   std::vector<FolderWalkResult> walks;
   const CFileTypeRule* pendingRule = nullptr;
+  int pauseEvery = 0;  // the worker stalls on every n-th file counted
 
   bool OnCountStart() override { return true; }
-  int ProgressToDialog(const ProgressInfo& info) override { return dialog.OnProgress(info); }
+  int ProgressToDialog(const ProgressInfo& info) override {
+    if (pauseEvery > 0 && info.index > 0 && info.index % pauseEvery == 0) std::this_thread::sleep_for(std::chrono::microseconds(300));
+    return dialog.OnProgress(info);
+  }
   void Searched(int32_t found) override { dialog.OnSearched(0, found); }
   bool QueryCancel() override { return dialog.OnQueryCancel(); }
   void RecordRule(const CFileTypeRule& rule) override {
@@ -94,6 +100,32 @@ TEST_P(CountHooks, EveryRecordComesWithItsRuleAndEveryFolderWithItsResult) {
   EXPECT_EQ(host.walks[2].failedFolder, m_dir / "missing");
   EXPECT_EQ(host.walks[3].result, 0);
   EXPECT_TRUE(host.walks[3].failedFolder.empty());
+}
+
+TEST(CountPool, EveryFileArrivesThroughManySleepsAndWakes) {
+  // Now and then the worker stalls long enough for the counting threads to
+  // fall asleep, and the next files must wake them again. More files than
+  // the window holds, so the worker submits between its stalls.
+  TempDir dir;
+  for (int f = 0; f < 150; ++f) {
+    for (int i = 0; i < (f % 7) + 1; ++i) {
+      dir.Write("t/d" + std::to_string(f) + "/f" + std::to_string(i) + ".c", std::string(static_cast<std::size_t>(i * 50), '\n'));
+    }
+  }
+  CLangGrammarRegistry registry;
+  for (const int threads : {2, 3, 8}) {
+    for (int round = 0; round < 3; ++round) {
+      auto job = std::make_unique<CountJob>();
+      job->AddFolder(dir / "t");
+      job->rules.push_back(Rule(201, "C", {"*.c"}));
+      job->registry = &registry;
+      job->countThreads = threads;
+      HookHost host;
+      host.pauseEvery = 7 + round;
+      CountWorkerProc(std::move(job), host);
+      EXPECT_EQ(host.log.size(), 594u) << threads;
+    }
+  }
 }
 
 TEST_P(CountHooks, UnreadableSubfolderIsNamed) {

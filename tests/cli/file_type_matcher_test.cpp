@@ -57,7 +57,7 @@ void ExpectSameAnswers(const CFileTypeRuleList& rules, const std::vector<std::st
 TEST(FileTypeMatcher, SameRuleAsTheListInOrder) {
   CFileTypeRuleList rules;
   rules.push_back(Rule(1, {"*.c", "Makefile.", "build?.sh"}));
-  rules.push_back(Rule(2, {"*.C", "*.h", "*c", "makefile", "*.", "README*"}));
+  rules.push_back(Rule(2, {"*.C", "*.h", "*c", "makefile", "*.", "README*", "*.tar.gz", "*.d.ts"}));
   rules.push_back(nullptr);
   rules.push_back(Rule(3, {"*", ".", "", "a*b*c", "*.tar.gz", "**.x", "Make*."}));
   rules.push_back(Rule(4, {"*.txt", "CMakeLists.txt"}));
@@ -72,6 +72,10 @@ TEST(FileTypeMatcher, SameRuleAsTheListInOrder) {
   EXPECT_EQ(matcher.Find("NOTES", scratch), rules[1].get());
   EXPECT_EQ(matcher.Find("abc.c", scratch), rules[0].get());
   EXPECT_EQ(matcher.Find("axbyc.d", scratch), rules[3].get());
+  EXPECT_EQ(matcher.Find("x.TAR.GZ", scratch), rules[1].get());
+  EXPECT_EQ(matcher.Find("x.gz", scratch), rules[3].get());
+  EXPECT_EQ(matcher.Find("a.d.ts", scratch), rules[1].get());
+  EXPECT_EQ(matcher.Find("ad.ts", scratch), rules[3].get());
 
   CFileTypeRuleList none;
   EXPECT_EQ(CFileTypeMatcher(none).Find("main.c", scratch), nullptr);
