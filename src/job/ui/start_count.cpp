@@ -1,0 +1,77 @@
+#include "job/ui/start_count.h"
+
+#include <QMessageBox>
+#include <QWidget>
+#include <algorithm>
+#include <memory>
+#include <thread>
+
+#include "app/options.h"
+#include "app/ui/commands.h"
+#include "app/ui/main_panel_dlg.h"
+#include "app/source_folders.h"
+#include "filters/file_type_rules.h"
+#include "job/count_job.h"
+#include "job/ui/qt_count_host.h"
+#include "languages/lang_grammar_registry.h"
+#include "platform/product_info.h"
+
+CQtCountHost* RunningCount(const QWidget* panel) {
+  if (!panel) return nullptr;
+  for (CQtCountHost* host : panel->findChildren<CQtCountHost*>(QString(), Qt::FindDirectChildrenOnly))
+    if (host->IsRunning()) return host;
+  return nullptr;
+}
+
+void CancelCountAndWait(const QWidget* panel) {
+  while (CQtCountHost* host = RunningCount(panel)) host->CancelAndWait();
+}
+
+CQtCountHost* StartCountIn(const CountWindow& window) {
+  if (!window.panel || !window.folders || !window.filterTree || !window.table) return nullptr;
+  // The progress dialog keeps the window disabled, so this only guards
+  // against a second start by a path that is not the user's.
+  if (RunningCount(window.panel)) return nullptr;
+
+  if (window.folders->CountChecked() == 0) {
+    QMessageBox::warning(window.panel, QString::fromUtf8(product::kName),
+                         QStringLiteral("Please select at least one directory."));
+    return nullptr;
+  }
+  if (window.clearResults) window.clearResults();
+
+  const COptions& options = GetOptions();
+  auto job = std::make_unique<CountJob>();
+  for (const std::string& folder : window.folders->CheckedFolders()) job->AddFolder(folder);
+  CLangGrammarRegistry& registry = CLangGrammarRegistry::GetInstance();
+  BuildFileTypeRules(*window.filterTree, job->rules, registry);
+  job->registry = &registry;
+  job->includeSubfolders = options.SearchIncludeSubFolders;
+  job->statisticsMode = options.StatisticsMode;
+  job->countThreads = static_cast<int32_t>(std::clamp(std::thread::hardware_concurrency(), 1u,
+                                                       static_cast<unsigned>(COUNT_THREADS_MAX)));
+
+  auto* host = new CQtCountHost(window.panel, *window.table, window.countFinished, window.panel);
+  QObject::connect(host, &CQtCountHost::countEnded, host, &QObject::deleteLater);
+  if (!host->Start(std::move(job))) {
+    delete host;
+    QMessageBox::warning(window.panel, QString::fromUtf8(product::kName),
+                         QStringLiteral("The count could not be started."));
+    return nullptr;
+  }
+  return host;
+}
+
+void StartCount(CMainPanelDlg& panel) {
+  CountWindow window;
+  window.panel = &panel;
+  window.folders = &panel.SourceFolders();
+  window.filterTree = &panel.FilterTree();
+  window.table = &panel.ResultTable();
+  window.clearResults = [&panel] { panel.ClearResults(); };
+  window.countFinished = [&panel](int32_t fileCount) {
+    panel.Summary().UpdateSummary(panel.ResultTable(), fileCount);
+    panel.ShowSummary();
+  };
+  StartCountIn(window);
+}
