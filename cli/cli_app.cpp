@@ -188,7 +188,6 @@ int RunCli(const std::vector<std::string>& args) {
 
   int status = kExitOk;
   std::vector<PathError> errors;
-  std::vector<std::string> unreadableRoots;
   for (const FolderWalkResult& walk : host.CountWalks()) {
     if (walk.result <= 0) continue;
     PathError e{walk.folder, walk.failedFolder.empty() ? walk.folder : walk.failedFolder, walk.result};
