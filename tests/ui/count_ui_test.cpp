@@ -3,16 +3,19 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialogButtonBox>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <atomic>
 #include <chrono>
-#include <future>
 #include <memory>
 #include <string>
 #include <thread>
@@ -20,6 +23,8 @@
 
 #include "app/options.h"
 #include "app/source_folders.h"
+#include "app/ui/main_dlg.h"
+#include "app/ui/main_panel_dlg.h"
 #include "filters/file_type_rules.h"
 #include "filters/filter_tree.h"
 #include "job/count_job.h"
@@ -27,8 +32,12 @@
 #include "job/ui/qt_count_host.h"
 #include "job/ui/start_count.h"
 #include "languages/lang_grammar_registry.h"
+#include "main_window_support.h"
 #include "reports/result_table.h"
 #include "reports/summary.h"
+#include "reports/ui/export_done_dlg.h"
+#include "reports/ui/result_list_ctrl.h"
+#include "reports/ui/summary_grid.h"
 #include "support/modal_driver.h"
 #include "support/temp_dir.h"
 
@@ -623,6 +632,90 @@ TEST_F(StartCountTest, CancelCountAndWaitLeavesNothingRunning) {
   EXPECT_LE(m_table.GetRowCount(), 300);
   // Already nothing to wait for.
   CancelCountAndWait(m_panel);
+}
+
+// ---------------------------------------------------------------- the main window
+
+// The commands as the main window runs them, on its own panel.
+class MainWindowCountTest : public main_window_test::AppFolderTest {
+ protected:
+  void SetUp() override {
+    AppFolderTest::SetUp();
+    AddTestLanguage(CLangGrammarRegistry::GetInstance());
+    dlg = OpenMainWindow();
+    panel = dlg->GetPanel();
+    panel->FilterTree().Clear();
+    BuildFilterTree(panel->FilterTree());
+    for (int i = 0; i < 5; ++i) sources.Write("src/f" + std::to_string(i) + ".c", kSource);
+    sources.Write("src/sub/g.c", "int g;\n");
+    panel->SourceFolders().AddSourceFolder(sources / "src", CSourceFolderList::kChecked);
+  }
+  void TearDown() override {
+    dlg.reset();
+    AppFolderTest::TearDown();
+  }
+
+  QString Cell(bool percent, int column) const {
+    QLabel* cell = percent ? panel->SummaryGrid().PercentCell(column) : panel->SummaryGrid().CountCell(column);
+    return cell ? cell->text() : QStringLiteral("<none>");
+  }
+
+  TempDir sources;
+  std::unique_ptr<CMainDlg> dlg;
+  CMainPanelDlg* panel = nullptr;
+};
+
+TEST_F(MainWindowCountTest, StartShowsTheRowsAndTheSummaryAndClearEmptiesBoth) {
+  dlg->FindAction(ID_FILE_START_COUNT)->trigger();
+  ASSERT_TRUE(WaitUntil([&] { return RunningCount(panel) == nullptr; }));
+  EXPECT_EQ(panel->ResultTable().GetRowCount(), 6);
+  EXPECT_TRUE(dlg->isEnabled());
+  const QString counts[] = {"6", "21", "11", "10", "5", "5"};
+  const QString percents[] = {"100%", "100%", "52.38%", "47.62%", "23.81%", "23.81%"};
+  for (int column = 0; column < CSummary::ColumnCount; ++column) {
+    EXPECT_EQ(Cell(false, column), counts[column]) << column;
+    EXPECT_EQ(Cell(true, column), percents[column]) << column;
+  }
+  EXPECT_EQ(panel->ResultList()->model()->rowCount(), 6);
+
+  dlg->FindAction(ID_FILE_CLEAR_RESULT)->trigger();
+  EXPECT_EQ(panel->ResultTable().GetRowCount(), 0);
+  for (int column = 0; column < CSummary::ColumnCount; ++column) {
+    EXPECT_EQ(Cell(false, column), "") << column;
+    EXPECT_EQ(Cell(true, column), "") << column;
+  }
+  EXPECT_EQ(panel->SummaryGrid().Text(CSummaryGrid::kCaptionIds[0])->text(), "Number");
+}
+
+TEST_F(MainWindowCountTest, ExportCommandsWriteTheCountedRows) {
+  dlg->FindAction(ID_FILE_START_COUNT)->trigger();
+  ASSERT_TRUE(WaitUntil([&] { return RunningCount(panel) == nullptr; }));
+  QString preset;
+  DriveModal<QFileDialog>([&](QFileDialog* save) {
+    preset = save->selectedNameFilter();
+    save->findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(sources / "report"));
+    QPushButton* button = save->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Save);
+    QTimer::singleShot(0, button, &QPushButton::click);
+  });
+  DriveModal<CExportDoneDlg>([](CExportDoneDlg* done) { QTimer::singleShot(0, done, &QDialog::reject); });
+  dlg->FindAction(ID_REPORT_EXPORT_XML)->trigger();
+  EXPECT_EQ(preset, "XML Data (*.xml)");
+  const std::string xml = testing_support::ReadFile(sources / "report.xml");
+  EXPECT_EQ(xml.rfind("<?xml", 0), 0u);
+  EXPECT_NE(xml.find("f4.c"), std::string::npos);
+  EXPECT_NE(xml.find("g.c"), std::string::npos);
+}
+
+TEST_F(MainWindowCountTest, ClosingTheMainWindowDuringACountEndsItFirst) {
+  for (int i = 0; i < 400; ++i) sources.Write("src/many/m" + std::to_string(i) + ".c", kSource);
+  dlg->FindAction(ID_FILE_START_COUNT)->trigger();
+  ASSERT_NE(RunningCount(panel), nullptr);
+  dlg->reject();
+  EXPECT_FALSE(dlg->isVisible());
+  EXPECT_EQ(RunningCount(panel), nullptr);
+  EXPECT_EQ(panel->findChild<CProgressDlg*>(), nullptr);
+  EXPECT_LE(panel->ResultTable().GetRowCount(), 406);
+  dlg.reset();  // writes the run's state with no count left behind
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "app/options.h"
 #include "app/ui/commands.h"
+#include "app/ui/main_dlg.h"
 #include "app/ui/main_panel_dlg.h"
 #include "app/source_folders.h"
 #include "filters/file_type_rules.h"
@@ -73,5 +74,8 @@ void StartCount(CMainPanelDlg& panel) {
     panel.Summary().UpdateSummary(panel.ResultTable(), fileCount);
     panel.ShowSummary();
   };
-  StartCountIn(window);
+  CQtCountHost* host = StartCountIn(window);
+  // However the main window ends its run, the count ends before it.
+  if (auto* main = qobject_cast<CMainDlg*>(panel.window()); host && main)
+    QObject::connect(main, &CMainDlg::Closing, host, &CQtCountHost::CancelAndWait);
 }
