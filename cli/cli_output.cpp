@@ -1,7 +1,6 @@
 #include "cli/cli_output.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <tuple>
 
@@ -141,10 +140,11 @@ std::string FormatJson(const CResultTable& table, const std::vector<int>& rowLan
   const int rows = table.GetRowCount();
   for (int r = 0; r < rows; ++r) {
     const FileStatistics& record = table.GetRowRecord(r);
-    const auto index = static_cast<std::size_t>(r) < rowLanguages.size() ? rowLanguages[static_cast<std::size_t>(r)] : -1;
-    const LanguageTotals* language =
-        index >= 0 && static_cast<std::size_t>(index) < languages.size() ? &languages[static_cast<std::size_t>(index)]
-                                                                          : nullptr;
+    const LanguageTotals* language = nullptr;
+    if (static_cast<std::size_t>(r) < rowLanguages.size()) {
+      const auto index = static_cast<std::size_t>(rowLanguages[static_cast<std::size_t>(r)]);
+      if (index < languages.size()) language = &languages[index];
+    }
     out += r == 0 ? "\n" : ",\n";
     out += "{\"path\":";
     AppendJsonString(out, record.path);
