@@ -1,0 +1,327 @@
+// The count in the application against the command-line counter on one tree:
+// wall time from the click on Start to the summary on screen, how live the
+// window stays while counting, how soon Cancel takes effect, and how the
+// result table scrolls and sorts with many rows.
+//
+//   bench_ui_count TREE [--runs N] [--cli PATH] [--rows N]
+//
+// Run it on a real display (xvfb-run); bench/ui/run-count-bench.sh does.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/options.h"
+#include "app/source_folders.h"
+#include "app/ui/main_app.h"
+#include "app/ui/main_dlg.h"
+#include "app/ui/main_panel_dlg.h"
+#include "job/ui/progress_dlg.h"
+#include "job/ui/qt_count_host.h"
+#include "job/ui/start_count.h"
+#include "languages/data_files.h"
+#include "languages/lang_grammar_registry.h"
+#include "reports/ui/result_list_ctrl.h"
+#include "reports/ui/summary_grid.h"
+
+namespace {
+
+struct Options {
+  QString tree;
+  QString cli;
+  int runs = 5;
+  int rows = 100000;
+};
+
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+double Max(const std::vector<double>& values) {
+  return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
+}
+
+// What the window did while one count ran.
+struct CountRun {
+  double wallMs = 0;         // click on Start to the summary painted
+  double maxTickLateMs = 0;  // worst lateness of a 10 ms timer: how long the window was busy
+  double maxShownGapMs = 0;  // longest time the progress texts stood still in the count phase
+  int rows = 0;
+  QString files;  // the summary's Number and Lines cells
+  QString lines;
+};
+
+class Bench {
+ public:
+  Bench(CMainDlg& dlg, const QString& tree) : m_dlg(dlg), m_panel(*dlg.GetPanel()) {
+    m_panel.SourceFolders().RemoveAll();
+    m_panel.SourceFolders().AddSourceFolder(tree.toStdString(), CSourceFolderList::kChecked);
+  }
+
+  // One count through the Start command; `cancelAfterMs` >= 0 clicks Cancel
+  // then and returns the time from the click to the end of the count.
+  CountRun Count(int cancelAfterMs = -1, double* cancelMs = nullptr) {
+    CountRun run;
+    QElapsedTimer clock;
+    QElapsedTimer sinceTick;
+    QElapsedTimer sinceShown;
+    QString shown;
+    bool counting = false;
+    QTimer ticker;
+    ticker.setInterval(10);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+      run.maxTickLateMs = std::max(run.maxTickLateMs, sinceTick.nsecsElapsed() / 1e6 - 10);
+      sinceTick.restart();
+      CProgressDlg* dialog = m_panel.findChild<CProgressDlg*>();
+      if (!dialog) return;
+      const QString now = dialog->findChild<QLabel*>("status")->text();
+      if (!now.startsWith("Processing")) return;
+      if (counting) run.maxShownGapMs = std::max(run.maxShownGapMs, sinceShown.nsecsElapsed() / 1e6);
+      if (now != shown || !counting) sinceShown.restart();
+      shown = now;
+      counting = true;
+    });
+
+    QEventLoop loop;
+    QElapsedTimer sinceCancel;
+    clock.start();
+    sinceTick.start();
+    ticker.start();
+    m_dlg.FindAction(ID_FILE_START_COUNT)->trigger();
+    CQtCountHost* host = RunningCount(&m_panel);
+    if (!host) return run;
+    QObject::connect(host, &CQtCountHost::countEnded, &loop, &QEventLoop::quit);
+    if (cancelAfterMs >= 0) {
+      QTimer::singleShot(cancelAfterMs, &loop, [&] {
+        CProgressDlg* dialog = m_panel.findChild<CProgressDlg*>();
+        if (!dialog) return;
+        sinceCancel.start();
+        QTest::mouseClick(dialog->findChild<QPushButton*>("cancel"), Qt::LeftButton);
+      });
+    }
+    if (RunningCount(&m_panel)) loop.exec();
+    if (cancelMs) *cancelMs = sinceCancel.isValid() ? sinceCancel.nsecsElapsed() / 1e6 : -1;
+    // The summary on the screen: painted and handed to the display.
+    m_panel.SummaryBox()->repaint();
+    for (QLabel* text : m_panel.SummaryGrid().Texts()) text->repaint();
+    run.wallMs = clock.nsecsElapsed() / 1e6;
+    ticker.stop();
+    run.rows = m_panel.ResultTable().GetRowCount();
+    run.files = m_panel.SummaryGrid().CountCell(0)->text();
+    run.lines = m_panel.SummaryGrid().CountCell(1)->text();
+    return run;
+  }
+
+  // Fills the table up to `rows` with copies of the counted rows.
+  void FillTable(int rows) {
+    CResultTable& table = m_panel.ResultTable();
+    const int counted = table.GetRowCount();
+    if (counted == 0) return;
+    std::vector<std::unique_ptr<FileStatistics>> more;
+    for (int i = counted; i < rows; ++i) {
+      auto record = std::make_unique<FileStatistics>(table.GetRowRecord(i % counted));
+      record->SetPath(record->folder + std::to_string(i) + "_" + record->name);
+      more.push_back(std::move(record));
+    }
+    table.AddRows(std::move(more));
+  }
+
+  // Page after page down the table, each painted at once; times per page.
+  std::vector<double> Scroll(int pages) {
+    CResultListCtrl* view = m_panel.ResultList();
+    QScrollBar* bar = view->verticalScrollBar();
+    std::vector<double> times;
+    QElapsedTimer clock;
+    for (int i = 0; i < pages; ++i) {
+      clock.start();
+      bar->setValue((bar->maximum() / pages) * i);
+      view->viewport()->repaint();
+      times.push_back(clock.nsecsElapsed() / 1e6);
+    }
+    return times;
+  }
+
+  // A click on a column's header item until the sorted rows are painted.
+  double SortByClick(int column) {
+    CResultListCtrl* view = m_panel.ResultList();
+    QHeaderView* header = view->horizontalHeader();
+    const int visual = header->visualIndex(column);
+    const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                    header->height() / 2);
+    if (visual < 0) return -1;
+    QElapsedTimer clock;
+    clock.start();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    view->viewport()->repaint();
+    header->viewport()->repaint();
+    return clock.nsecsElapsed() / 1e6;
+  }
+
+  CMainPanelDlg& Panel() { return m_panel; }
+
+ private:
+  CMainDlg& m_dlg;
+  CMainPanelDlg& m_panel;
+};
+
+// The command-line counter on the tree with the application's settings.
+double RunCli(const Options& options, const QString& data, QString* lastLine) {
+  QProcess cli;
+  cli.setProgram(options.cli);
+  cli.setArguments({"-q", "--grammar", data + "/lang_grammar.xml", "--filters", data + "/filter_tree.xml",
+                    "--mode", QString::number(GetOptions().StatisticsMode), "--subfolders", options.tree});
+  QElapsedTimer clock;
+  clock.start();
+  cli.start();
+  cli.waitForFinished(-1);
+  const double ms = clock.nsecsElapsed() / 1e6;
+  if (lastLine) {
+    const QStringList out = QString::fromLocal8Bit(cli.readAllStandardOutput()).trimmed().split('\n');
+    *lastLine = out.isEmpty() ? QString() : out.last().simplified();
+  }
+  return ms;
+}
+
+bool ParseOptions(const QStringList& args, Options& options) {
+  for (int i = 1; i < args.size(); ++i) {
+    const QString& arg = args[i];
+    auto next = [&](QString& value) {
+      if (i + 1 >= args.size()) return false;
+      value = args[++i];
+      return true;
+    };
+    QString value;
+    if (arg == "--runs" && next(value)) {
+      options.runs = std::max(1, value.toInt());
+    } else if (arg == "--rows" && next(value)) {
+      options.rows = std::max(0, value.toInt());
+    } else if (arg == "--cli" && next(value)) {
+      options.cli = value;
+    } else if (!arg.startsWith("--") && options.tree.isEmpty()) {
+      options.tree = QDir(arg).absolutePath();
+    } else {
+      return false;
+    }
+  }
+  return !options.tree.isEmpty();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  Options options;
+  if (!ParseOptions(QApplication::arguments(), options)) {
+    std::fprintf(stderr, "usage: bench_ui_count TREE [--runs N] [--cli PATH] [--rows N]\n");
+    return 2;
+  }
+  const QString bin = QApplication::applicationDirPath();
+  if (options.cli.isEmpty()) options.cli = bin + "/tallyfox-cli";
+  const QString shipped = bin + "/../dat/default";
+  if (!QFile::exists(shipped + "/lang_grammar.xml") || !QFile::exists(options.cli)) {
+    std::fprintf(stderr, "bench_ui_count: needs %s and the shipped data in %s\n", qPrintable(options.cli),
+                 qPrintable(shipped));
+    return 2;
+  }
+
+  // An application folder of its own: the shipped data, an empty user folder.
+  QTemporaryDir appFolder;
+  QDir(appFolder.path()).mkpath("dat/default");
+  QDir(appFolder.path()).mkpath("dat/user");
+  for (const QString& name : QDir(shipped).entryList(QDir::Files))
+    QFile::copy(shipped + "/" + name, appFolder.path() + "/dat/default/" + name);
+  SetAppFolder(appFolder.path().toStdString());
+  const QString data = appFolder.path() + "/dat/default";
+  CMainApp app;
+  app.InitWithAppFolder();
+
+  CMainDlg dlg;
+  dlg.resize(1200, 760);
+  dlg.show();
+  if (!QTest::qWaitForWindowExposed(&dlg)) {
+    std::fprintf(stderr, "bench_ui_count: the main window did not appear\n");
+    return 1;
+  }
+  Bench bench(dlg, options.tree);
+
+  // A warm cache for both, and the check that they count the same.
+  QString cliTotal;
+  RunCli(options, data, &cliTotal);
+  const CountRun first = bench.Count();
+  std::printf("tree: %s\n", qPrintable(options.tree));
+  std::printf("application: %d files, %s lines; command line total: %s\n", first.rows, qPrintable(first.lines),
+              qPrintable(cliTotal));
+  if (first.rows == 0) {
+    std::fprintf(stderr, "bench_ui_count: nothing was counted\n");
+    return 1;
+  }
+  const bool same = cliTotal.contains(QRegularExpression("\\b" + first.files + "\\b")) &&
+                    cliTotal.contains(QRegularExpression("\\b" + first.lines + "\\b"));
+
+  std::vector<double> appMs, cliMs, lateMs, gapMs;
+  for (int i = 0; i < options.runs; ++i) {
+    cliMs.push_back(RunCli(options, data, nullptr));
+    const CountRun run = bench.Count();
+    appMs.push_back(run.wallMs);
+    lateMs.push_back(run.maxTickLateMs);
+    gapMs.push_back(run.maxShownGapMs);
+  }
+  const double appMedian = Median(appMs);
+  const double cliMedian = Median(cliMs);
+
+  std::vector<double> cancelSearch, cancelCount;
+  for (int i = 0; i < options.runs; ++i) {
+    double ms = -1;
+    bench.Count(5, &ms);
+    if (ms >= 0) cancelSearch.push_back(ms);
+    bench.Count(static_cast<int>(appMedian / 2), &ms);
+    if (ms >= 0) cancelCount.push_back(ms);
+  }
+
+  // The table with many rows: a full count, then copies up to the number asked.
+  bench.Count();
+  bench.FillTable(options.rows);
+  const int tableRows = bench.Panel().ResultTable().GetRowCount();
+  const std::vector<double> pages = bench.Scroll(200);
+  std::vector<double> sorts;
+  for (int column : {2, 0, 7, 3, 2})  // Lines, File Name, Path, Code, Lines again
+    sorts.push_back(bench.SortByClick(column));
+
+  std::printf("\n%-52s %10s\n", "", "ms");
+  std::printf("%-52s %10.0f\n", "tallyfox-cli, median", cliMedian);
+  std::printf("%-52s %10.0f\n", "application, Start to summary on screen, median", appMedian);
+  std::printf("%-52s %10.2f   (at most 2: %s)\n", "ratio application / command line", appMedian / cliMedian,
+              appMedian <= 2 * cliMedian ? "ok" : "MISSED");
+  std::printf("%-52s %10.1f\n", "window busy at most (10 ms timer late by)", Max(lateMs));
+  std::printf("%-52s %10.1f\n", "progress texts stood still at most", Max(gapMs));
+  std::printf("%-52s %10.1f   (at most 100: %s)\n", "Cancel while searching, click to end, worst", Max(cancelSearch),
+              Max(cancelSearch) <= 100 ? "ok" : "MISSED");
+  std::printf("%-52s %10.1f   (at most 100: %s)\n", "Cancel while counting, click to end, worst", Max(cancelCount),
+              Max(cancelCount) <= 100 ? "ok" : "MISSED");
+  std::printf("%-52s %10.2f   (%d rows, 200 pages)\n", "scrolling, one page painted, median", Median(pages),
+              tableRows);
+  std::printf("%-52s %10.2f\n", "scrolling, one page painted, worst", Max(pages));
+  std::printf("%-52s %10.0f   (at most 500: %s)\n", "sort by header click, worst", Max(sorts),
+              Max(sorts) <= 500 ? "ok" : "MISSED");
+  std::printf("%-52s %10s\n", "same totals as the command line", same ? "yes" : "NO");
+  return same ? 0 : 1;
+}
