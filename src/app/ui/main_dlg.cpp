@@ -4,7 +4,6 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QKeyEvent>
-#include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -76,15 +75,6 @@ QAction* CToolBarCtrlEx::AddButton(int id, const QString& iconPath, const QStrin
     button->setObjectName(QStringLiteral("button%1").arg(id));
   }
   return action;
-}
-
-int CToolBarCtrlEx::IdealWidth() const {
-  int width = 0;
-  for (QAction* action : actions())
-    if (const QWidget* button = widgetForAction(action)) width += button->sizeHint().width();
-  const int spacing = layout() ? layout()->spacing() : 0;
-  const int margins = layout() ? layout()->contentsMargins().left() + layout()->contentsMargins().right() : 0;
-  return width + spacing * std::max<int>(0, static_cast<int>(actions().size()) - 1) + margins + 2;
 }
 
 // --- CReBarCtrl -----------------------------------------------------------------

@@ -54,8 +54,6 @@ class CToolBarCtrlEx : public QToolBar {
   // The band that carries the toolbar, or null when it stands alone.
   void SetBand(QWidget* band) { m_band = band; }
   QWidget* GetBand() const { return m_band; }
-  // The sum of the buttons' widths: what the toolbar needs to show them all.
-  int IdealWidth() const;
 
  private:
   QPointer<QWidget> m_band;
