@@ -4,6 +4,7 @@
 #include <QMenu>
 
 #include "main_window_support.h"
+#include "platform/trace.h"
 #include "reports/ui/result_list_ctrl.h"
 #include "reports/ui/result_table_model.h"
 #include "reports/ui/sort_header_ctrl.h"
@@ -228,7 +229,11 @@ TEST_F(ResultListTest, ContextMenuOnlyForExactlyOneRowAndOpensThroughTheDesktop)
   SelectRows({1});
   EXPECT_EQ(menuState(), (QStringList{"Open+", "Open Folder+"}));
 
-  list->OnCommand(CResultListCtrl::ID_OPEN);
+  {
+    brindle::ScopedTraceCapture trace;
+    list->OnCommand(CResultListCtrl::ID_OPEN);
+    EXPECT_EQ(trace.Lines(), std::vector<std::string>{"Failed to open file /src/b.c\n"});
+  }
   list->OnCommand(CResultListCtrl::ID_OPEN_FOLDER);
   ASSERT_EQ(calls.size(), 2u);
   EXPECT_EQ(calls[0], std::make_pair(desktop::Action::OpenFile, QStringLiteral("/src/b.c")));
