@@ -1,6 +1,8 @@
 // The main window: its menu and toolbar, its layout and splitter bars, its
 // keys, and what a run reads at the start and writes at the end.
 #include <QAction>
+#include <QDesktopServices>
+#include <QUrl>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -450,6 +452,33 @@ TEST_F(MainWindowTest, PlacementComesBackNormalOrMaximised) {
   }
 }
 
+// Catches the URLs the desktop is asked to open.
+class UrlCatcher : public QObject {
+  Q_OBJECT
+
+ public:
+  QList<QUrl> urls;
+
+ public slots:
+  void Open(const QUrl& url) { urls.append(url); }
+};
+
+TEST(Desktop, FilesOpenAsFileUrlsAndWithoutAFileManagerTheFolderOpens) {
+  // No session bus answers: the file manager service cannot be asked.
+  TempDir dir;
+  qputenv("DBUS_SESSION_BUS_ADDRESS", QByteArray("unix:path=") + QByteArray::fromStdString(dir / "no-bus"));
+  UrlCatcher catcher;
+  QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "Open");
+  EXPECT_TRUE(desktop::OpenFile(QStringLiteral("/src/some file.c")));
+  EXPECT_TRUE(desktop::ShowInFolder(QStringLiteral("/src/engine/main.c")));
+  EXPECT_TRUE(desktop::ShowInFolder(QStringLiteral("/src/engine/")));
+  EXPECT_FALSE(desktop::OpenFile(QString()));
+  QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+  EXPECT_EQ(catcher.urls, (QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/src/some file.c")),
+                                       QUrl::fromLocalFile(QStringLiteral("/src/engine")),
+                                       QUrl::fromLocalFile(QStringLiteral("/src"))}));
+}
+
 TEST(MainProgram, WithoutADisplayItSaysSoOnOneLineAndFails) {
   // No display named at all, and one named that no server answers on.
   for (const char* display : {"", ":9731"}) {
@@ -471,3 +500,5 @@ TEST(MainProgram, WithoutADisplayItSaysSoOnOneLineAndFails) {
 
 }  // namespace
 }  // namespace main_window_test
+
+#include "main_window_test.moc"
