@@ -281,6 +281,20 @@ TEST_F(ExportTest, AWriterFailureShowsItsMessageAndNoDoneDialog) {
   }
 }
 
+TEST_F(ExportTest, AnUnknownTypeIsRefusedWithAnErrorAndWritesNothing) {
+  QString text;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  DriveModal<QMessageBox>([&](QMessageBox* box) {
+    text = box->text();
+    icon = box->icon();
+    QTimer::singleShot(0, box, &QMessageBox::accept);
+  });
+  EXPECT_FALSE(WriteReport(&m_window, m_table, m_summary.Totals(), 5, Path("report.txt")));
+  EXPECT_EQ(text, "Unsupported file format");
+  EXPECT_EQ(icon, QMessageBox::Critical);
+  EXPECT_EQ(ReadFile(m_dir / "report.txt"), "");
+}
+
 TEST(ExportDoneDlg, WrapsALongPathInsideTheTextAndPaintsTheGradient) {
   const QString path = "/home/user/" + QString(300, QLatin1Char('x')) + "/report.csv";
   CExportDoneDlg dialog(path);

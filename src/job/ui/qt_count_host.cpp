@@ -60,13 +60,18 @@ void CQtCountHost::CancelAndWait() {
   if (!m_running) return;
   QEventLoop loop;
   connect(this, &CQtCountHost::countEnded, &loop, &QEventLoop::quit);
-  if (m_running) loop.exec();
+  // Nothing of the host is touched after the wait: it may be deleted by then.
+  loop.exec();
 }
 
 bool CQtCountHost::eventFilter(QObject* watched, QEvent* event) {
   // The window goes only once the count is over: its table and summary are
   // what the count fills.
-  if (watched == m_watchedWindow && event->type() == QEvent::Close && m_running) CancelAndWait();
+  if (watched == m_watchedWindow && event->type() == QEvent::Close && m_running) {
+    // The host may be gone after the wait (it is deleted when its count ends).
+    CancelAndWait();
+    return false;
+  }
   return QObject::eventFilter(watched, event);
 }
 
