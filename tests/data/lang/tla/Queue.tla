@@ -1,5 +1,5 @@
 \* tallyfox: type=2303 total=7 code=4 comment=4 mixed=1 blank=0
----- MODULE Spec ----
+---- MODULE Queue ----
 (* Block
    comment *)
 Init == x = 0 \* start
