@@ -8,6 +8,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 CStdioExFile::CStdioExFile() = default;
 
 CStdioExFile::~CStdioExFile() {
@@ -42,6 +46,7 @@ bool CStdioExFile::Open(const std::string& path) {
   m_fd = fd;
   m_eof = false;
   m_begin = m_end = m_scan = 0;
+  m_pendingHead = m_pendingCount = 0;
   m_data = m_buffer;
   return true;
 }
@@ -54,6 +59,7 @@ void CStdioExFile::OpenMemory(std::string_view data) {
   m_data = data.data();
   m_begin = m_scan = 0;
   m_end = data.size();
+  m_pendingHead = m_pendingCount = 0;
 }
 
 void CStdioExFile::Close() {
@@ -62,6 +68,7 @@ void CStdioExFile::Close() {
   m_memory = false;
   m_eof = true;
   m_begin = m_end = m_scan = 0;
+  m_pendingHead = m_pendingCount = 0;
   m_data = m_buffer;
 }
 
@@ -105,19 +112,52 @@ bool CStdioExFile::Fill() {
   }
 }
 
+void CStdioExFile::ScanAhead() {
+  const char* data = m_data;
+  std::size_t p = m_scan;
+  const std::size_t end = m_end;
+  int n = 0;
+#if defined(__SSE2__)
+  const __m128i feed = _mm_set1_epi8('\n');
+  // A block of sixteen bytes adds at most sixteen entries.
+  while (p + 16 <= end && n <= kPendingMax - 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + p));
+    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, feed)));
+    while (mask) {
+      m_pending[n++] = p + static_cast<std::size_t>(__builtin_ctz(mask));
+      mask &= mask - 1;
+    }
+    p += 16;
+  }
+#endif
+  if (n == 0) {
+    for (; p < end; ++p) {
+      if (data[p] == '\n') {
+        m_pending[n++] = p++;
+        break;
+      }
+    }
+  }
+  m_scan = p;
+  m_pendingHead = 0;
+  m_pendingCount = n;
+}
+
 bool CStdioExFile::ReadLine(std::string_view& line) {
   if (m_error) return false;
   for (;;) {
-    const void* hit = m_scan < m_end ? std::memchr(m_data + m_scan, '\n', m_end - m_scan) : nullptr;
-    if (hit) {
-      const std::size_t nl = static_cast<std::size_t>(static_cast<const char*>(hit) - m_data);
+    if (m_pendingHead < m_pendingCount) {
+      const std::size_t nl = m_pending[m_pendingHead++];
       std::size_t stop = nl;
       if (stop > m_begin && m_data[stop - 1] == '\r') --stop;
       line = std::string_view(m_data + m_begin, stop - m_begin);
-      m_begin = m_scan = nl + 1;
+      m_begin = nl + 1;
       return true;
     }
-    m_scan = m_end;
+    if (m_scan < m_end) {
+      ScanAhead();
+      if (m_pendingCount > 0) continue;
+    }
     if (m_eof) {
       if (m_begin >= m_end) return false;
       std::size_t stop = m_end;

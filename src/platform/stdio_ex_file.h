@@ -38,6 +38,9 @@ class CStdioExFile {
 
  private:
   bool Fill();
+  // Finds the next line feeds from m_scan in one pass, sixteen bytes at a
+  // time, so that short lines do not pay for a search call each.
+  void ScanAhead();
 
   int m_fd = -1;
   bool m_memory = false;
@@ -47,6 +50,10 @@ class CStdioExFile {
   std::size_t m_capacity = 0;
   std::size_t m_begin = 0;  // first byte not handed out yet
   std::size_t m_end = 0;    // end of the valid bytes
-  std::size_t m_scan = 0;   // bytes before this offset hold no line feed
+  std::size_t m_scan = 0;   // bytes before this offset have been scanned
+  static constexpr int kPendingMax = 256;
+  std::size_t m_pending[kPendingMax];  // line feeds found by ScanAhead, in order
+  int m_pendingHead = 0;
+  int m_pendingCount = 0;
   const char* m_data = nullptr;  // the bytes, in m_buffer or in memory
 };
