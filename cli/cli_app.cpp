@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <memory>
@@ -57,6 +58,10 @@ int DefaultCountThreads() {
   const unsigned n = std::thread::hardware_concurrency();
   return n > 0 ? static_cast<int>(n) : 1;
 }
+
+// Threads that read folders ahead of the walk: a few are enough to keep
+// the walk from waiting on the file system.
+int ReadAheadThreads(int countThreads) { return std::clamp((countThreads + 3) / 4, 1, 4); }
 
 // The filter tree loader reports why it failed in its trace line only; the
 // line is caught while it loads.
@@ -174,6 +179,7 @@ int RunCli(const std::vector<std::string>& args) {
   job->statisticsMode = mode;
   job->countThreads = options.jobs > 0 ? options.jobs : DefaultCountThreads();
   job->countFilePaths = true;
+  job->readAheadThreads = ReadAheadThreads(job->countThreads);
   const std::size_t pathCount = job->folders.size();
 
   const bool keepRecords = options.byFile || options.json || !options.report.empty();

@@ -41,7 +41,8 @@ int WalkJobFolder(const CountJob& job, const std::string& folder, FileVisitor& v
     const int result = visitor.Visit(folder, *rule);
     return result < 0 ? result : 0;
   }
-  return EnumDirectoryIt(folder, job.rules, job.includeSubfolders != 0, visitor, poll, &failedFolder);
+  return EnumDirectoryIt(folder, job.rules, job.includeSubfolders != 0, visitor, poll, &failedFolder,
+                         job.includeSubfolders != 0 ? job.readAheadThreads : 0);
 }
 
 void ReportFolder(CountHost& host, bool countPhase, const std::string& folder, int result,

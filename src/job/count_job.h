@@ -29,6 +29,9 @@ struct CountJob {
   // accepts its name (the command-line counter). Off, such an entry is
   // walked as a folder and ends with ENOTDIR, as the application expects.
   bool countFilePaths = false;
+  // Subfolders are read ahead of the walk on this many threads (the
+  // command-line counter); 0 reads each folder when the walk comes to it.
+  int32_t readAheadThreads = 0;
 
   // Appends a folder with its trailing '/' removed ("/" stays "/").
   void AddFolder(std::string folder);

@@ -6,7 +6,11 @@
 #include <cerrno>
 #include <cstring>
 #include <deque>
+#include <memory>
+#include <optional>
+#include <utility>
 
+#include "job/dir_read_ahead.h"
 #include "job/file_type_matcher.h"
 #include "platform/string_utils.h"
 #include "platform/trace.h"
@@ -83,40 +87,103 @@ const CFileTypeRule* FindFileTypeRule(const CFileTypeRuleList& rules, const std:
   return nullptr;
 }
 
+namespace {
+
+// The entries of one folder: read now with readdir, or from a listing read
+// ahead. Both give the same entries in the same order and end with the same
+// error.
+class EntrySource {
+ public:
+  explicit EntrySource(const std::string& path) {
+    m_dir.emplace(path);
+    if (!m_dir->get()) m_error = errno;
+  }
+  explicit EntrySource(DirListing listing) : m_listing(std::move(listing)), m_fromListing(true) {}
+
+  // False at the end; Error() then tells why it ended.
+  bool Next(const char*& name, unsigned char& type) {
+    if (m_fromListing) {
+      if (m_next == m_listing.entries.size()) {
+        m_error = m_listing.error;
+        return false;
+      }
+      name = m_listing.NameAt(m_next);
+      type = m_listing.entries[m_next].second;
+      ++m_next;
+      return true;
+    }
+    if (!m_dir->get()) return false;
+    errno = 0;
+    const dirent* entry = ::readdir(m_dir->get());
+    if (!entry) {
+      m_error = errno;
+      return false;
+    }
+    name = entry->d_name;
+    type = entry->d_type;
+    return true;
+  }
+  int Error() const { return m_error; }
+
+ private:
+  std::optional<DirHandle> m_dir;
+  int m_error = 0;
+  DirListing m_listing;
+  bool m_fromListing = false;
+  std::size_t m_next = 0;
+};
+
+struct QueuedFolder {
+  std::string path;
+  bool requested = false;  // asked of the read-ahead
+};
+
+}  // namespace
+
 int EnumDirectoryIt(const std::string& folder, const CFileTypeRuleList& rules, bool includeSubfolders,
-                    FileVisitor& visitor, CancelPoll& poll, std::string* failedFolder) {
-  std::deque<std::string> queue;
-  queue.push_back(folder);
+                    FileVisitor& visitor, CancelPoll& poll, std::string* failedFolder, int readAheadThreads) {
+  std::deque<QueuedFolder> queue;
+  queue.push_back({folder, false});
   std::string path;  // reused for every entry
   std::string scratch;
   // Every name meets every rule: the rules are indexed once per walk.
   const CFileTypeMatcher matcher(rules);
 
-  while (!queue.empty()) {
-    const std::string current = std::move(queue.front());
-    queue.pop_front();
+  // Folders are asked of the read-ahead in queue order, so those asked for
+  // are the front of the queue. It starts with the first subfolder.
+  std::unique_ptr<CDirReadAhead> readAhead;
+  std::size_t requested = 0;
+  const auto requestQueued = [&]() {
+    if (readAheadThreads <= 0) return;
+    if (!readAhead) readAhead = std::make_unique<CDirReadAhead>(readAheadThreads);
+    while (requested < queue.size() && readAhead->Request(queue[requested].path)) queue[requested++].requested = true;
+  };
+  const auto enqueue = [&](const std::string& subfolder) {
+    queue.push_back({subfolder, false});
+    requestQueued();
+  };
 
-    DirHandle dir(current);
-    int error = dir.get() ? 0 : errno;
-    while (dir.get()) {
-      errno = 0;
-      const dirent* entry = ::readdir(dir.get());
-      if (!entry) {
-        error = errno;
-        break;
-      }
+  while (!queue.empty()) {
+    QueuedFolder current = std::move(queue.front());
+    queue.pop_front();
+    if (current.requested) --requested;
+    EntrySource entries = current.requested ? EntrySource(readAhead->TakeOldest()) : EntrySource(current.path);
+    if (readAhead) requestQueued();
+
+    const char* name = nullptr;
+    unsigned char type = DT_UNKNOWN;
+    while (entries.Next(name, type)) {
       if (poll.ShouldStop()) {
         brindle::Trace("The EnumDirectoryIt process is cancelled\n");
         return -1;
       }
       // Hidden entries (also "." and "..") are skipped with all they hold.
-      if (entry->d_name[0] == '.') continue;
+      if (name[0] == '.') continue;
 
-      const unsigned char type = entry->d_type;
       if (type == DT_DIR) {
         if (includeSubfolders) {
-          JoinPath(path, current, entry->d_name);
-          queue.push_back(path);
+          JoinPath(path, current.path, name);
+          enqueue(path);
         }
         continue;
       }
@@ -124,13 +191,13 @@ int EnumDirectoryIt(const std::string& folder, const CFileTypeRuleList& rules, b
 
       // The name is matched first, so that only entries of interest cost a
       // stat call; an entry of unknown type may still be a folder to walk.
-      const CFileTypeRule* rule = matcher.Find(entry->d_name, scratch);
+      const CFileTypeRule* rule = matcher.Find(name, scratch);
       if (!rule && !(type == DT_UNKNOWN && includeSubfolders)) continue;
-      JoinPath(path, current, entry->d_name);
+      JoinPath(path, current.path, name);
       if (type != DT_REG) {
         const EntryKind kind = KindOf(type, path);
         if (kind == EntryKind::Folder) {
-          if (includeSubfolders) queue.push_back(path);
+          if (includeSubfolders) enqueue(path);
           continue;
         }
         if (kind != EntryKind::File) continue;
@@ -142,11 +209,12 @@ int EnumDirectoryIt(const std::string& folder, const CFileTypeRuleList& rules, b
         return result;
       }
     }
+    const int error = entries.Error();
     if (error != 0) {
       char buffer[256];
       const char* reason = strerror_r(error, buffer, sizeof buffer);
-      brindle::Trace("Find File Error: %d, %s, %s, %s\n", error, reason, current.c_str(), folder.c_str());
-      if (failedFolder) *failedFolder = current;
+      brindle::Trace("Find File Error: %d, %s, %s, %s\n", error, reason, current.path.c_str(), folder.c_str());
+      if (failedFolder) *failedFolder = current.path;
       return error;
     }
   }

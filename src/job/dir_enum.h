@@ -25,9 +25,12 @@ class CancelPoll {
 // links to folders are not followed. Returns 0 when complete, the visitor's
 // negative result or -1 when stopped, or the errno of a folder that could not
 // be read; that folder (the source folder or one below it) goes to
-// `failedFolder` when given.
+// `failedFolder` when given. With readAheadThreads above 0, subfolders are
+// read ahead of the walk on that many threads; what the walk does stays the
+// same.
 int EnumDirectoryIt(const std::string& folder, const CFileTypeRuleList& rules, bool includeSubfolders,
-                    FileVisitor& visitor, CancelPoll& poll, std::string* failedFolder = nullptr);
+                    FileVisitor& visitor, CancelPoll& poll, std::string* failedFolder = nullptr,
+                    int readAheadThreads = 0);
 
 bool MatchPatternList(const std::vector<std::string>& patterns, const std::string& name);
 const CFileTypeRule* FindFileTypeRule(const CFileTypeRuleList& rules, const std::string& name);
