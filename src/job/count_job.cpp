@@ -166,6 +166,7 @@ struct CountFileVisitor::Pool {
  private:
   // Rounds a thread without work spins before it sleeps.
   static constexpr int SPIN_ROUNDS = 2000;
+  static constexpr int YIELD_EVERY = 64;
   static constexpr std::size_t CACHE_LINE = 64;
 
   void WakeOne() {
@@ -213,7 +214,13 @@ struct CountFileVisitor::Pool {
         m_awakeIdle.fetch_add(1);
       }
       if (++rounds < SPIN_ROUNDS) {
-        CpuRelax();
+        // Now and then the processor goes to whoever else is waiting for
+        // it: on a busy machine that may be the worker itself.
+        if (rounds % YIELD_EVERY == 0) {
+          std::this_thread::yield();
+        } else {
+          CpuRelax();
+        }
         continue;
       }
       // Going to sleep. The worker reads m_sleeping, m_awakeIdle and
