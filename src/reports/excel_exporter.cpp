@@ -83,8 +83,11 @@ bool CExcelExporter::Export(const std::string& path) {
       return false;
     }
 
+    // Only a file (or a link, which goes alone) is replaced: a device or a
+    // folder at the path is never removed.
     struct stat st;
-    if (::lstat(path.c_str(), &st) == 0 && ::unlink(path.c_str()) != 0 && errno != ENOENT) {
+    if (::lstat(path.c_str(), &st) == 0 &&
+        ((!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) || (::unlink(path.c_str()) != 0 && errno != ENOENT))) {
       m_messages.ShowWarning(report_text::Printf("Failed to overwrite the file: %s", path.c_str()));
       return false;
     }

@@ -265,4 +265,19 @@ TEST(ExcelReportTest, PathThatCannotBeDeletedIsNotOverwritten) {
   EXPECT_EQ(ReadFile(path + "/inside.txt"), "keep");
 }
 
+TEST(ExcelReportTest, SomethingOtherThanAFileIsNeverRemoved) {
+  // A pipe (like a device) could be unlinked; it must stay where it is.
+  TempDir dir;
+  const std::string path = dir / "pipe.xls";
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  ReportFixture fixture(report_testing::TwoFileRows());
+  CExcelExporter exporter(fixture.table, fixture.totals(), fixture.sink);
+  EXPECT_FALSE(exporter.Export(path));
+  ASSERT_EQ(fixture.sink.warnings.size(), 1u);
+  EXPECT_EQ(fixture.sink.warnings[0], "Failed to overwrite the file: " + path);
+  struct stat st;
+  ASSERT_EQ(::lstat(path.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
 }  // namespace
