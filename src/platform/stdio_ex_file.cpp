@@ -40,9 +40,9 @@ bool CStdioExFile::Open(const std::string& path) {
     ::close(fd);
     return false;
   }
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-  ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+  // O_NONBLOCK has no effect on reading a regular file, so it can stay.
+  // Read-ahead advice only pays off for files larger than one read.
+  if (st.st_size > static_cast<off_t>(kReadSize)) ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
   m_fd = fd;
   m_eof = false;
   m_begin = m_end = m_scan = 0;
