@@ -298,6 +298,16 @@ def tree_order(langs: list[Language]) -> list[Language]:
         order = covering[0]
         first, second = (a, b) if order.index(a) < order.index(b) else (b, a)
         rank.setdefault(first, set()).add(second)
+    # A name that only an incidental overlap shares (kconfig.py) goes to the
+    # group that comes first, unless PRECEDENCE orders the two.
+    for order, _reason in table.PRECEDENCE:
+        for i, a in enumerate(order):
+            for b in order[i + 1:]:
+                if b in rank.get(a, ()) or a not in by_slug or b not in by_slug:
+                    continue
+                if any(incidental(pa, pb) and patterns_overlap(pa, pb)
+                       for pa, _ in patterns_of(by_slug[a]) for pb, _ in patterns_of(by_slug[b])):
+                    rank.setdefault(a, set()).add(b)
     if errors:
         raise TableError("\n".join(errors))
 
@@ -528,6 +538,13 @@ def docs_md(langs: list[Language], ordered: list[Language]) -> str:
         for (a, b), pats in found.items():
             if a in order and b in order:
                 shared.update(pats)
+        if not shared:  # an incidental overlap that PRECEDENCE settles
+            for i, a in enumerate(order):
+                for b in order[i + 1:]:
+                    for pa, _ in patterns_of(by_slug[a]):
+                        for pb, _ in patterns_of(by_slug[b]):
+                            if incidental(pa, pb) and patterns_overlap(pa, pb):
+                                shared.update([pa, pb])
         names = " > ".join(md_escape(by_slug[s].name) for s in sorted(order, key=lambda s: position[s]))
         w(f"- {', '.join(md_code(p) for p in sorted(shared, key=str.casefold))}: {names}. {md_escape(reason)}\n")
     w("\n## What the grammars cannot say\n\n"

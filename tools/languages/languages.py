@@ -191,7 +191,12 @@ LANGUAGES: list[Language] = [
       fit="C's lexical rules; @\"...\" strings are an @ followed by a C string."),
     L(205, "objective_cpp", "Objective-C++", ["*.mm"], **CPP_LIKE),
     L(206, "arduino", "Arduino", ["*.ino"], **CPP_LIKE),
-    L(207, "lex", "Lex/Flex", ["*.l", "*.lex", "*.flex"], **C_LIKE),
+    # In a pattern [^"] is a character class, not a quote: [^" is listed as
+    # an escape, which skips the byte after it too.
+    L(207, "lex", "Lex/Flex", ["*.l", "*.lex", "*.flex"],
+      line=["//"], escapes=["\\", '[^"'], blocks=[C_BLOCK], strings=[DQ], chars=[SQ],
+      note="A quote right after [^ is part of a character class; any other unpaired quote in a pattern "
+           "([\"], [a\"]) opens a string."),
     L(208, "yacc", "Yacc/Bison", ["*.y", "*.yy", "*.ypp", "*.yxx"], **C_LIKE),
     L(209, "d_lang", "D", ["*.d", "*.di"],
       line=["//"], escapes=["\\"], blocks=[C_BLOCK, ("/+", "+/")], strings=[BT, DQ], chars=[SQ],
@@ -317,7 +322,8 @@ LANGUAGES: list[Language] = [
 
     # --- Systems languages ---------------------------------------------------------
     L(701, "go", "Go", ["*.go", "go.mod", "go.work"],
-      line=["//"], escapes=["\\"], blocks=[C_BLOCK], strings=[DQ, BT], chars=[SQ]),
+      line=["//"], escapes=["\\"], blocks=[C_BLOCK], strings=[DQ, BT], chars=[SQ],
+      note="A raw string that ends in a backslash (`C:\\`) stays open: \\ escapes in every string."),
     L(702, "rust", "Rust", ["*.rs", "*.rs.in"],
       line=["//"], escapes=["\\"], blocks=[C_BLOCK], strings=[('r#"', '"#'), DQ], chars=[SQ],
       note="Nested block comments close at the first */; r##\"...\"## reads as a plain string."),
@@ -344,11 +350,20 @@ LANGUAGES: list[Language] = [
       note="Counted by the built-in counter: only lines that start with ; are comments, so ex af,af' "
            "(an unpaired quote) cannot disturb the count; a comment after an instruction counts as code."),
     L(802, "assembly", "Assembly (NASM/MASM)", ["*.asm", "*.nasm", "*.a51", "*.inc"],
-      line=[";"], strings=[DQ, SQ, BT]),
+      line=[";", "//"], blocks=[C_BLOCK], strings=[DQ, SQ, BT],
+      note="// and /* */ are comments too, for .asm files that go through the C preprocessor; "
+           "NASM's // operator (signed division) reads as a comment."),
+    # Each target has its own comment character: # (x86, MIPS, PowerPC), @
+    # (ARM), | (m68k), ! (SPARC, SuperH), ; (PA-RISC, ARC); // and /* */
+    # wherever the C preprocessor runs. At the start of a line every one of
+    # them is safe, except # before a letter, a preprocessor directive.
     L(803, "gas", "GNU Assembly", ["*.s", "*.sx"],
-      line=["//", "# ", "#\t", "@ ", "@\t"], escapes=["\\"], blocks=[C_BLOCK], strings=[DQ],
-      note="# and @ start a comment when a blank follows, so that ARM's #1 and x86's @function "
-           "stay code; #include and the like are code."),
+      line=prefixed("#", string.ascii_lowercase, 0) + ["//", "# ", "#\t", "@ ", "@\t", c0("@"), c0("|"), c0("!"),
+                                                      c0(";")],
+      escapes=["\\"], blocks=[C_BLOCK], strings=[DQ],
+      note="# and @ after an instruction start a comment when a blank follows, so that ARM's #1 and "
+           "x86's @function stay code; a line that starts with #, @, |, ! or ; is a comment, except "
+           "#include and the other directives, and a bare # line, which are code."),
     L(804, "llvm_ir", "LLVM IR", ["*.ll"], line=[";"], strings=[DQ]),
     L(805, "smali", "Smali", ["*.smali"], line=["#"], escapes=["\\"], strings=[DQ], chars=[SQ]),
     L(806, "m68k", "Motorola 68K Assembly", ["*.x68", "*.68k", "*.s68"], line=[";", c0("*")]),
@@ -429,7 +444,8 @@ LANGUAGES: list[Language] = [
       builtin="leading#", line=[c0("#")],
       fit="A Dockerfile comment is a line that starts with #; a # anywhere else is part of an "
           "instruction (RUN echo \"#\"), which is exactly the counter's rule."),
-    L(1202, "make", "Makefile", ["Makefile*.", "GNUmakefile", "BSDmakefile", "Kbuild", "*.mk", "*.mak", "*.make"],
+    L(1202, "make", "Makefile", ["Makefile*.", "Makefile.inc", "GNUmakefile", "BSDmakefile", "Kbuild", "*.mk", "*.mak",
+                                 "*.make"],
       line=["#"], escapes=["\\"]),
     L(1203, "automake", "Automake", ["Makefile.am", "*.am"], line=["#"], escapes=["\\"]),
     L(1204, "cmake", "CMake", ["CMakeLists.txt", "*.cmake", "*.cmake.in"],
@@ -767,9 +783,11 @@ PRECEDENCE: list[tuple[list[str], str]] = [
      "a LaTeX project has one or two document classes at most."),
     (["vb6", "freebasic", "qbasic"],
      "Most .bas files are Visual Basic modules; FreeBASIC is the more common owner of .bi."),
-    (["php", "assembly", "pascal", "bitbake", "sourcepawn"],
-     "PHP include files (Drupal, WordPress, older sites) are the most common .inc; assembly "
-     "include files next, then Pascal, BitBake and SourcePawn."),
+    (["python", "kconfig"], "kconfig.py is a Python script, not a Kconfig file."),
+    (["make", "php", "assembly", "pascal", "bitbake", "sourcepawn"],
+     "Makefile.inc is a fragment that makefiles include. Of the other .inc files PHP include files "
+     "(Drupal, WordPress, older sites) are the most common; assembly include files next, then Pascal, "
+     "BitBake and SourcePawn."),
     (["php", "gambas"],
      "A .module file is almost always a Drupal module, which is PHP."),
     (["blade", "php"],

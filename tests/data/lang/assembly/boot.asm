@@ -1,4 +1,4 @@
-; tallyfox: type=802 total=11 code=8 comment=3 mixed=1 blank=1
+; tallyfox: type=802 total=15 code=9 comment=7 mixed=2 blank=1
 section .data
 msg db "Hello; world", 10 ; the message
 sem db ';'
@@ -9,3 +9,7 @@ global _start
 _start:
     ; write(1, msg, len)
     mov eax, 4
+// C preprocessor comment
+/* block
+   comment */
+    mov eax, 1 // trailing
