@@ -265,11 +265,14 @@ LANGUAGES: list[Language] = [
       note="Heredocs and %q() literals are read as code; an apostrophe in a heredoc opens a string."),
     L(504, "perl", "Perl", ["*.pl", "*.pm", "*.t", "*.psgi", "*.perl", "*.plx", "*.pod", "cpanfile"],
       line=["#"], escapes=["\\", "$#"],
-      blocks=[("=pod", "=cut"), ("=head", "=cut"), ("=over", "=cut"), ("=item", "=cut"),
-              ("=begin", "=cut"), ("=for", "=cut"), ("=encoding", "=cut")],
+      # POD commands as they are written, so that x=header() and
+      # --pretty=format: in code do not open POD.
+      blocks=[("=pod", "=cut"), ("=head1", "=cut"), ("=head2", "=cut"), ("=head3", "=cut"), ("=head4", "=cut"),
+              ("=over", "=cut"), ("=item", "=cut"), ("=begin ", "=cut"), ("=for ", "=cut"), ("=encoding ", "=cut")],
       strings=[DQ, SQ],
       note="$# (last index) is not a comment; regexes delimited by # are. "
-           "A POD command such as =head opens POD anywhere, also in x=header()."),
+           "A POD command opens POD anywhere, also in a regular expression such as /^=head1/. "
+           "Text below __END__ or __DATA__ that is not POD counts as code."),
     L(505, "raku", "Raku", ["*.raku", "*.rakumod", "*.rakutest", "*.rakudoc", "*.p6", "*.pm6", "*.pl6"],
       line=prefixed("#", "`"), escapes=["\\"],
       blocks=[("#`(", ")"), ("#`[", "]"), ("#`{", "}"), ("=begin pod", "=end pod"),

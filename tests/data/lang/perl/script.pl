@@ -1,4 +1,4 @@
-# tallyfox: type=504 total=28 code=8 comment=19 mixed=1 blank=2
+# tallyfox: type=504 total=36 code=10 comment=25 mixed=1 blank=2
 use strict;
 use warnings;
 
@@ -15,6 +15,12 @@ The documentation.
 =cut
 =head1 NAME
 =cut
+=head2 DESCRIPTION
+=cut
+=head3 Details
+=cut
+=head4 More
+=cut
 =over 4
 =cut
 =item one
@@ -25,4 +31,6 @@ The documentation.
 =cut
 =encoding utf8
 =cut
+my $h = header(); my $x=header();
+my $log = `git log --pretty=format:%h`;
 print "done\n";
