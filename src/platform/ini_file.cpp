@@ -125,7 +125,10 @@ const char* CIniDocument::NewLineEnd() const {
 bool CIniDocument::SetValue(std::string_view section, std::string_view key, std::string_view value) {
   const std::string_view k = Trim(key);
   const std::string_view s = Trim(section);
+  // A key line that began with '[', ';' or '#' would read back as a header
+  // or a comment, and the value would be lost.
   if (k.empty() || s.empty() || k.find('=') != std::string_view::npos || HasLineBreak(k) ||
+      k.front() == '[' || IsComment(k) ||
       HasLineBreak(value) || HasLineBreak(s) || s.find(']') != std::string_view::npos) {
     return false;
   }

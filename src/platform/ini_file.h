@@ -23,7 +23,8 @@ class CIniDocument {
   // Replaces the key's value in place, or appends the key to its section, or
   // appends the section with the key at the end of the file. A key or value
   // holding a line break cannot be stored (it would forge other lines) and
-  // gives false; so does a key with '=' or an empty key.
+  // gives false; so does an empty key, a key with '=', and one that starts
+  // with '[', ';' or '#' (it would read as a header or a comment).
   bool SetValue(std::string_view section, std::string_view key, std::string_view value);
   // Removes every key of the section; its header, comments and blank lines stay.
   void ClearSection(std::string_view section);

@@ -46,12 +46,14 @@ TEST(IniFile, SetValueOnFileWithoutFinalLineEnd) {
   EXPECT_EQ(empty.Text(), "[Options]\nStatisticsMode=255\n");
 }
 
-TEST(IniFile, LineBreaksCannotForgeKeys) {
+TEST(IniFile, KeysThatWouldNotReadBackAreRefused) {
   CIniDocument doc;
   EXPECT_FALSE(doc.SetValue("S", "Dir0", "/a\nChecked0=2"));
   EXPECT_FALSE(doc.SetValue("S", "K\nX", "v"));
   EXPECT_FALSE(doc.SetValue("S", "K=1", "v"));
   EXPECT_FALSE(doc.SetValue("S]x", "K", "v"));
+  // Would read back as a section header or a comment.
+  for (const char* key : {"[T]", " [T", ";K", "#K"}) EXPECT_FALSE(doc.SetValue("S", key, "v")) << key;
   EXPECT_EQ(doc.Text(), "");
 }
 
