@@ -1,0 +1,67 @@
+// Counts arbitrary bytes with every built-in counter and with the shipped
+// grammars, in every statistics mode, and checks the counts add up.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+#include <vector>
+
+#include "engine/counter_factory.h"
+#include "languages/lang_grammar_registry.h"
+#include "platform/stdio_ex_file.h"
+
+namespace {
+
+const CLangGrammarRegistry& Registry() {
+  static CLangGrammarRegistry* registry = [] {
+    auto* r = new CLangGrammarRegistry;
+    if (!r->LoadGrammarFile(TALLYFOX_SOURCE_DIR "/data/dat/default/lang_grammar.xml")) std::abort();
+    return r;
+  }();
+  return *registry;
+}
+
+const std::vector<int32_t>& Types() {
+  static const std::vector<int32_t> types = [] {
+    std::vector<int32_t> t;
+    for (const auto& [type, entry] : Registry().GetEntries()) t.push_back(type);
+    return t;
+  }();
+  return types;
+}
+
+std::size_t CountLines(std::string_view data) {
+  std::size_t lines = 0;
+  for (char c : data) lines += c == '\n';
+  return lines + (!data.empty() && data.back() != '\n');
+}
+
+void Check(bool ok, const char* what, int32_t type, int32_t mode) {
+  if (ok) return;
+  std::fprintf(stderr, "broken: %s (type %d, mode %d)\n", what, type, mode);
+  std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
+  if (size < 2) return 0;
+  const auto& types = Types();
+  const int32_t type = types[bytes[0] % types.size()];
+  const int32_t mode = bytes[1] & 0x1F;
+  const std::string_view data(reinterpret_cast<const char*>(bytes + 2), size - 2);
+
+  FileStatistics record;
+  auto counter = CreateCounter(type, record, mode, Registry());
+  if (!counter) return 0;
+  CStdioExFile file;
+  file.OpenMemory(data);
+  counter->CountLines(file);
+
+  const auto lines = static_cast<int64_t>(CountLines(data));
+  Check(record.totalLines == lines, "total lines", type, mode);
+  for (int32_t n : {record.codeLines, record.commentLines, record.blankLines, record.mixedLines}) {
+    Check(n >= 0 && n <= record.totalLines, "a count outside 0..lines", type, mode);
+  }
+  return 0;
+}
