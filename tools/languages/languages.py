@@ -89,11 +89,12 @@ TRIPLE_SQ = ("'''", "'''")
 C_LIKE = tokens(line=["//"], escapes=["\\"], blocks=[C_BLOCK], strings=[DQ], chars=[SQ])
 CPP_LIKE = tokens(line=["//"], escapes=["\\"], blocks=[C_BLOCK], strings=[('R"(', ')"'), DQ], chars=[SQ])
 JAVA_LIKE = tokens(line=["//"], escapes=["\\"], blocks=[C_BLOCK], strings=[TRIPLE_DQ, DQ], chars=[SQ])
-# A / right after =, ( or , can only start a regular expression (a division
-# has a left operand), so those three open a regex "string" that a quote
-# inside cannot disturb. Each opener starts one byte before its slash, so the
-# same three spellings of // and /* are listed too, to keep comments there.
-REGEX_AFTER = ["= ", "(", ", "]
+# A / right after =, (, ( , , or : (an object key, a ternary) can only start
+# a regular expression (a division has a left operand), so these open a regex
+# "string" that a quote inside cannot disturb. Each opener starts before its
+# slash, so the same spellings of // and /* are listed too, to keep comments
+# there.
+REGEX_AFTER = ["= ", "(", "( ", ", ", ": "]
 JS_LIKE = tokens(line=["//"] + [p + "//" for p in REGEX_AFTER], escapes=["\\"],
                  blocks=[C_BLOCK] + [(p + "/*", "*/") for p in REGEX_AFTER],
                  strings=[(p + "/", "/") for p in REGEX_AFTER] + [BT, DQ, SQ])
@@ -226,8 +227,8 @@ LANGUAGES: list[Language] = [
 
     # --- JavaScript and the web --------------------------------------------------
     L(401, "javascript", "JavaScript", ["*.js", "*.mjs", "*.cjs", "*.jsx", "*.es6"], **JS_LIKE,
-      note="A regular expression is recognised after =, ( and , (x = /re/, f(/re/, a, /re/); "
-           "elsewhere (return /re/) a quote inside one opens a string."),
+      note="A regular expression is recognised after =, (, , and : (x = /re/, f( /re/, a, /re/, "
+           "key: /re/); elsewhere (return /re/) a quote inside one opens a string."),
     L(402, "typescript", "TypeScript", ["*.ts", "*.tsx", "*.mts", "*.cts"], **JS_LIKE,
       note="Regular expressions as in JavaScript."),
     L(403, "coffeescript", "CoffeeScript", ["*.coffee", "*.cson", "Cakefile"],
@@ -261,7 +262,10 @@ LANGUAGES: list[Language] = [
                             "*.jbuilder", "Rakefile", "Gemfile", "Guardfile", "Capfile", "Vagrantfile",
                             "Podfile", "Fastfile", "Brewfile", "Berksfile", "Thorfile", "Dangerfile",
                             ".irbrc", ".pryrc"],
-      line=["#"], escapes=["\\"], blocks=[("=begin", "=end")], strings=[DQ, SQ],
+      # The globals $' and $" after a blank or a bracket, not the end of a
+      # string such as '^a$'.
+      line=["#"], escapes=["\\"] + [p + c for c in ("$'", '$"') for p in " ([{"],
+      blocks=[("=begin", "=end")], strings=[DQ, SQ],
       note="Heredocs and %q() literals are read as code; an apostrophe in a heredoc opens a string."),
     L(504, "perl", "Perl", ["*.pl", "*.pm", "*.t", "*.psgi", "*.perl", "*.plx", "*.pod", "cpanfile"],
       line=["#"], escapes=["\\", "$#"],
@@ -393,12 +397,16 @@ LANGUAGES: list[Language] = [
       note="Pragmas {-# ... #-} are code, like Pascal's directives. Nested {- -} comments close at "
            "the first -}."),
     L(1002, "ocaml", "OCaml", ["*.ml", "*.mli", "*.mll", "*.mly", "*.eliom", "*.eliomi"],
-      escapes=["\\"], blocks=[("(*", "*)")], strings=[("{|", "|}"), DQ], chars=[SQ],
-      note="Nested comments close at the first *)."),
+      escapes=["\\"], blocks=[("(*", "*)"), C_BLOCK], strings=[("{|", "|}"), DQ], chars=[SQ],
+      note="Nested comments close at the first *). /* */ is a comment too, for the declarations of "
+           "ocamlyacc and Menhir grammars (*.mly)."),
     L(1003, "sml", "Standard ML", ["*.sml", "*.fun"], **ML_LIKE),
     L(1004, "erlang", "Erlang", ["*.erl", "*.hrl", "*.escript", "*.app.src", "*.xrl", "*.yrl", "rebar.config"],
-      line=["%"], escapes=["\\"], strings=[DQ],
-      note="The character literals $\" and $% read as a quote and a comment."),
+      # $" and $% are character literals; after a space or an opening bracket
+      # only, since a string may end in $ ("^a+$").
+      line=["%"], escapes=["\\"] + [p + c for c in ('$"', "$%") for p in " ([{,<"], strings=[DQ],
+      note="The character literals $\" and $% are recognised after a blank, an opening bracket, a comma "
+           "or <; elsewhere ($\" right after a name) they read as a quote and a comment."),
     L(1005, "elixir", "Elixir", ["*.ex", "*.exs"],
       line=["#"], escapes=["\\"], strings=[TRIPLE_DQ, TRIPLE_SQ, DQ, SQ]),
     L(1006, "common_lisp", "Common Lisp", ["*.lisp", "*.lsp", "*.cl", "*.asd"], **LISP_LIKE),
@@ -447,7 +455,7 @@ LANGUAGES: list[Language] = [
       builtin="leading#", line=[c0("#")],
       fit="A Dockerfile comment is a line that starts with #; a # anywhere else is part of an "
           "instruction (RUN echo \"#\"), which is exactly the counter's rule."),
-    L(1202, "make", "Makefile", ["Makefile*.", "Makefile.inc", "GNUmakefile", "BSDmakefile", "Kbuild", "*.mk", "*.mak",
+    L(1202, "make", "Makefile", ["Makefile*.", "Makefile.inc", "Makefile.frag", "GNUmakefile", "BSDmakefile", "Kbuild", "*.mk", "*.mak",
                                  "*.make"],
       line=["#"], escapes=["\\"]),
     L(1203, "automake", "Automake", ["Makefile.am", "*.am"], line=["#"], escapes=["\\"]),
@@ -801,6 +809,7 @@ PRECEDENCE: list[tuple[list[str], str]] = [
      "go.mod belongs to Go; of the two that use .mod, Modula-2 comes first."),
     (["verilog", "coq", "vlang"], "Verilog has far more .v files than Coq or V."),
     (["glsl", "vlang"], ".vsh is more often a vertex shader than a V script."),
+    (["make", "glsl"], "Makefile.frag is a makefile fragment (every PHP extension has one), not a shader."),
     (["actionscript", "angelscript"], "ActionScript has far more .as files than AngelScript."),
     (["fsharp", "forth"], "F# has far more .fs files than Forth."),
     (["erlang", "xml"], "rebar.config is Erlang, not XML."),

@@ -1,4 +1,4 @@
-// tallyfox: type=413 total=22 code=18 comment=12 mixed=8 blank=0
+// tallyfox: type=413 total=30 code=26 comment=16 mixed=12 blank=0
 /**
  * Runs when the sheet opens.
  */
@@ -20,3 +20,11 @@ log(a, // second argument
 const x = /* inline */ 3;
 call(/* no args */);
 call(1, /* two */ 2);
+const spaced = name.replace( /'/g, "" );
+const table = { key: /["']/, other: 1 };
+fn( // first argument
+  1);
+const o = { a: // a value follows
+  1 };
+call( /* no args */ );
+const y = { b: /* inline */ 2 };

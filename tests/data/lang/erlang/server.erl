@@ -1,4 +1,4 @@
-% tallyfox: type=1004 total=8 code=5 comment=3 mixed=1 blank=1
+% tallyfox: type=1004 total=14 code=9 comment=4 mixed=1 blank=2
 -module(server).
 -export([start/0]).
 
@@ -6,3 +6,9 @@
 start() -> % entry
     io:format("Hello % not a comment ~p~n", ["x\"y"]),
     ok.
+
+%% Character literals: $" and $% are neither a string nor a comment.
+quote([$" | T]) -> [$% | T];
+quote(C) when C =:= $"; C =:= $% -> {$", $%};
+quote(X) -> {lists:member($", X), lists:member($%, X), lists:delete(X,$"), <<$" ,$%>>}.
+tag() -> {$%, <<$%>>}.

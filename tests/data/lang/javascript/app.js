@@ -1,4 +1,4 @@
-// tallyfox: type=401 total=27 code=22 comment=12 mixed=8 blank=1
+// tallyfox: type=401 total=35 code=30 comment=16 mixed=12 blank=1
 'use strict';
 
 /* Starts the app.
@@ -25,3 +25,11 @@ log(a, // second argument
 const x = /* inline */ 3;
 call(/* no args */);
 call(1, /* two */ 2);
+const spaced = name.replace( /'/g, "" );
+const table = { key: /["']/, other: 1 };
+fn( // first argument
+  1);
+const o = { a: // a value follows
+  1 };
+call( /* no args */ );
+const y = { b: /* inline */ 2 };

@@ -1,4 +1,4 @@
-# tallyfox: type=503 total=14 code=8 comment=6 mixed=1 blank=1
+# tallyfox: type=503 total=18 code=12 comment=7 mixed=2 blank=1
 require 'json'
 
 =begin
@@ -12,3 +12,7 @@ class App
   end
   def escaped = 'it\'s fine'
 end
+rest = $' if name =~ /^::/
+all = [$', $"] # match globals
+puts($", [$"], {$' => 1})
+p($', {$" => 2})

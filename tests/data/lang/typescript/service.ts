@@ -1,4 +1,4 @@
-// tallyfox: type=402 total=26 code=21 comment=12 mixed=8 blank=1
+// tallyfox: type=402 total=34 code=29 comment=16 mixed=12 blank=1
 import { Injectable } from './di';
 
 /**
@@ -24,3 +24,11 @@ log(a, // second argument
 const x = /* inline */ 3;
 call(/* no args */);
 call(1, /* two */ 2);
+const spaced = name.replace( /'/g, "" );
+const table = { key: /["']/, other: 1 };
+fn( // first argument
+  1);
+const o = { a: // a value follows
+  1 };
+call( /* no args */ );
+const y = { b: /* inline */ 2 };
