@@ -45,6 +45,7 @@ bool CStdioExFile::Open(const std::string& path) {
   if (st.st_size > static_cast<off_t>(kReadSize)) ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
   m_fd = fd;
   m_eof = false;
+  m_firstLine = true;
   m_begin = m_end = m_scan = 0;
   m_pendingHead = m_pendingCount = 0;
   m_data = m_buffer;
@@ -56,6 +57,7 @@ void CStdioExFile::OpenMemory(std::string_view data) {
   m_error = 0;
   m_memory = true;
   m_eof = true;
+  m_firstLine = true;
   m_data = data.data();
   m_begin = m_scan = 0;
   m_end = data.size();
@@ -143,7 +145,7 @@ void CStdioExFile::ScanAhead() {
   m_pendingCount = n;
 }
 
-bool CStdioExFile::ReadLine(std::string_view& line) {
+bool CStdioExFile::NextLine(std::string_view& line) {
   if (m_error) return false;
   for (;;) {
     if (m_pendingHead < m_pendingCount) {
@@ -168,4 +170,13 @@ bool CStdioExFile::ReadLine(std::string_view& line) {
     }
     if (m_fd < 0 || !Fill()) return false;
   }
+}
+
+bool CStdioExFile::ReadLine(std::string_view& line) {
+  if (!NextLine(line)) return false;
+  if (m_firstLine) [[unlikely]] {
+    m_firstLine = false;
+    if (line.size() >= 3 && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.remove_prefix(3);
+  }
+  return true;
 }

@@ -6,7 +6,8 @@
 
 // Line reader over a file or a memory buffer. Lines end at a line feed; a
 // carriage return right before it is dropped; a last line without a line end
-// is a line like any other; every other byte (NUL included) is ordinary.
+// is a line like any other; every other byte (NUL included) is ordinary. A
+// UTF-8 byte order mark at the very start is not part of the first line.
 // Lines are handed out as views into the reader's buffer, valid until the
 // next call: no allocation per line. The buffer grows only to hold the
 // longest line, so memory is bounded by it.
@@ -38,6 +39,7 @@ class CStdioExFile {
 
  private:
   bool Fill();
+  bool NextLine(std::string_view& line);
   // Finds the next line feeds from m_scan in one pass, sixteen bytes at a
   // time, so that short lines do not pay for a search call each.
   void ScanAhead();
@@ -45,6 +47,7 @@ class CStdioExFile {
   int m_fd = -1;
   bool m_memory = false;
   bool m_eof = false;
+  bool m_firstLine = true;  // the byte order mark is looked for once
   int m_error = 0;
   char* m_buffer = nullptr;
   std::size_t m_capacity = 0;

@@ -58,6 +58,9 @@ INSTANTIATE_TEST_SUITE_P(
                     BuiltinCase{"BlockThenCode", Slash(), "/* a */ b", {1, 1, 1, 1, 0}},
                     BuiltinCase{"CodeBlockCode", Slash(), "x = 1; /* c\n more */ y", {2, 2, 2, 2, 0}},
                     BuiltinCase{"ThreeLineComment", Slash(), "/* a\nb\nc */", {3, 0, 3, 0, 0}},
+                    // The byte order mark of a UTF-8 file is neither code nor anything else.
+                    BuiltinCase{"ByteOrderMarkThenComment", Slash(), "\xEF\xBB\xBF// c\nx;", {2, 1, 1, 0, 0}},
+                    BuiltinCase{"ByteOrderMarkAlone", Slash(), "\xEF\xBB\xBF\nx;", {2, 1, 0, 0, 1}},
                     BuiltinCase{"BlankInComment", Slash(), "/* a\n\nc */", {3, 0, 3, 0, 0}},
                     BuiltinCase{"BlankInCommentAsBlank", Slash(254), "/* a\n\nc */", {3, 0, 2, 0, 1}},
                     BuiltinCase{"QuoteLiteral", Slash(), "c = '\"'; // x", {1, 1, 1, 1, 0}},

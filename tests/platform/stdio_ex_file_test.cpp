@@ -47,7 +47,11 @@ INSTANTIATE_TEST_SUITE_P(
                     LinesCase{"\n\n", {"", ""}}, LinesCase{"\r\n", {""}}, LinesCase{"\r", {""}},
                     LinesCase{"a\rb\n", {"a\rb"}}, LinesCase{"x\r\r\n", {"x\r"}},
                     LinesCase{std::string("a\0b\nc", 5), {std::string("a\0b", 3), "c"}},
-                    LinesCase{"last\r", {"last"}}));
+                    LinesCase{"last\r", {"last"}},
+                    // A byte order mark starts the file, not its first line.
+                    LinesCase{"\xEF\xBB\xBF// c\nx\n", {"// c", "x"}}, LinesCase{"\xEF\xBB\xBF", {""}},
+                    LinesCase{"\xEF\xBB\xBF\r\n", {""}}, LinesCase{"a\n\xEF\xBB\xBF", {"a", "\xEF\xBB\xBF"}},
+                    LinesCase{"\xEF\xBB", {"\xEF\xBB"}}));
 
 TEST(StdioExFile, LinesLongerThanTheReadSize) {
   // Lines that straddle reads and lines many times the buffer size.
