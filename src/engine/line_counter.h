@@ -99,6 +99,15 @@ inline void CLineCounter::AddLine(int lineClass) {
     AddBit(m_record.totalLines, 1);
     return;
   }
+  // A line adds one to the total before its class, and at most one to each
+  // count, so no count exceeds the total: below the limit none can reach it.
+  if (m_record.totalLines != INT32_MAX) [[likely]] {
+    m_record.codeLines += lineClass & 1;
+    m_record.commentLines += (lineClass >> 1) & 1;
+    m_record.blankLines += (lineClass >> 2) & 1;
+    m_record.mixedLines += (lineClass >> 3) & 1;
+    return;
+  }
   AddBit(m_record.codeLines, lineClass & 1);
   AddBit(m_record.commentLines, (lineClass >> 1) & 1);
   AddBit(m_record.blankLines, (lineClass >> 2) & 1);

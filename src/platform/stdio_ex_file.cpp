@@ -12,6 +12,15 @@
 #include <emmintrin.h>
 #endif
 
+namespace {
+
+// The UTF-8 byte order mark starts a file; it is not text of its first line.
+std::size_t SkipByteOrderMark(const char* data, std::size_t size) {
+  return size >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
+}
+
+}  // namespace
+
 CStdioExFile::CStdioExFile() = default;
 
 CStdioExFile::~CStdioExFile() {
@@ -45,7 +54,7 @@ bool CStdioExFile::Open(const std::string& path) {
   if (st.st_size > static_cast<off_t>(kReadSize)) ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
   m_fd = fd;
   m_eof = false;
-  m_firstLine = true;
+  m_firstRead = true;
   m_begin = m_end = m_scan = 0;
   m_pendingHead = m_pendingCount = 0;
   m_data = m_buffer;
@@ -57,9 +66,8 @@ void CStdioExFile::OpenMemory(std::string_view data) {
   m_error = 0;
   m_memory = true;
   m_eof = true;
-  m_firstLine = true;
   m_data = data.data();
-  m_begin = m_scan = 0;
+  m_begin = m_scan = SkipByteOrderMark(m_data, data.size());
   m_end = data.size();
   m_pendingHead = m_pendingCount = 0;
 }
@@ -102,6 +110,11 @@ bool CStdioExFile::Fill() {
     const ssize_t n = ::read(m_fd, m_buffer + m_end, m_capacity - m_end);
     if (n > 0) {
       m_end += static_cast<std::size_t>(n);
+      if (m_firstRead) {
+        // A first read of a regular file is short only at its end.
+        m_firstRead = false;
+        m_begin = m_scan = SkipByteOrderMark(m_buffer, m_end);
+      }
       return true;
     }
     if (n == 0) {
@@ -145,15 +158,12 @@ void CStdioExFile::ScanAhead() {
   m_pendingCount = n;
 }
 
-bool CStdioExFile::NextLine(std::string_view& line) {
+bool CStdioExFile::ReadLineSlow(std::string_view& line) {
+  // Line feeds are pending only while no error has ended the reading.
   if (m_error) return false;
   for (;;) {
     if (m_pendingHead < m_pendingCount) {
-      const std::size_t nl = m_pending[m_pendingHead++];
-      std::size_t stop = nl;
-      if (stop > m_begin && m_data[stop - 1] == '\r') --stop;
-      line = std::string_view(m_data + m_begin, stop - m_begin);
-      m_begin = nl + 1;
+      TakePendingLine(line);
       return true;
     }
     if (m_scan < m_end) {
@@ -172,11 +182,3 @@ bool CStdioExFile::NextLine(std::string_view& line) {
   }
 }
 
-bool CStdioExFile::ReadLine(std::string_view& line) {
-  if (!NextLine(line)) return false;
-  if (m_firstLine) [[unlikely]] {
-    m_firstLine = false;
-    if (line.size() >= 3 && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.remove_prefix(3);
-  }
-  return true;
-}

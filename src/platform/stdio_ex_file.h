@@ -29,7 +29,14 @@ class CStdioExFile {
 
   // Stores the next line in `line` and returns true; false at the end of
   // the file or on a read error (then Error() is non-zero).
-  bool ReadLine(std::string_view& line);
+  bool ReadLine(std::string_view& line) {
+    // Most lines end at a line feed found already: no call for them.
+    if (m_pendingHead < m_pendingCount) [[likely]] {
+      TakePendingLine(line);
+      return true;
+    }
+    return ReadLineSlow(line);
+  }
 
   int Error() const { return m_error; }
   // Text of Error(), as the system describes it.
@@ -39,7 +46,14 @@ class CStdioExFile {
 
  private:
   bool Fill();
-  bool NextLine(std::string_view& line);
+  bool ReadLineSlow(std::string_view& line);
+  void TakePendingLine(std::string_view& line) {
+    const std::size_t nl = m_pending[m_pendingHead++];
+    std::size_t stop = nl;
+    if (stop > m_begin && m_data[stop - 1] == '\r') --stop;
+    line = std::string_view(m_data + m_begin, stop - m_begin);
+    m_begin = nl + 1;
+  }
   // Finds the next line feeds from m_scan in one pass, sixteen bytes at a
   // time, so that short lines do not pay for a search call each.
   void ScanAhead();
@@ -47,7 +61,7 @@ class CStdioExFile {
   int m_fd = -1;
   bool m_memory = false;
   bool m_eof = false;
-  bool m_firstLine = true;  // the byte order mark is looked for once
+  bool m_firstRead = false;  // the byte order mark is looked for in it
   int m_error = 0;
   char* m_buffer = nullptr;
   std::size_t m_capacity = 0;
