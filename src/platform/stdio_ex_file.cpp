@@ -55,6 +55,7 @@ bool CStdioExFile::Open(const std::string& path) {
   m_fd = fd;
   m_eof = false;
   m_firstRead = true;
+  m_bomOnly = false;
   m_begin = m_end = m_scan = 0;
   m_pendingHead = m_pendingCount = 0;
   m_data = m_buffer;
@@ -69,6 +70,7 @@ void CStdioExFile::OpenMemory(std::string_view data) {
   m_data = data.data();
   m_begin = m_scan = SkipByteOrderMark(m_data, data.size());
   m_end = data.size();
+  m_bomOnly = m_begin == 3 && m_end == 3;
   m_pendingHead = m_pendingCount = 0;
 }
 
@@ -76,6 +78,7 @@ void CStdioExFile::Close() {
   if (m_fd >= 0) ::close(m_fd);
   m_fd = -1;
   m_memory = false;
+  m_bomOnly = false;
   m_eof = true;
   m_begin = m_end = m_scan = 0;
   m_pendingHead = m_pendingCount = 0;
@@ -114,6 +117,9 @@ bool CStdioExFile::Fill() {
         // A first read of a regular file is short only at its end.
         m_firstRead = false;
         m_begin = m_scan = SkipByteOrderMark(m_buffer, m_end);
+        m_bomOnly = m_begin == 3 && m_end == 3;
+      } else {
+        m_bomOnly = false;
       }
       return true;
     }
@@ -171,7 +177,13 @@ bool CStdioExFile::ReadLineSlow(std::string_view& line) {
       if (m_pendingCount > 0) continue;
     }
     if (m_eof) {
-      if (m_begin >= m_end) return false;
+      if (m_begin >= m_end) {
+        // A file of nothing but the mark is one empty line, as it shows.
+        if (!m_bomOnly) return false;
+        m_bomOnly = false;
+        line = std::string_view();
+        return true;
+      }
       std::size_t stop = m_end;
       if (m_data[stop - 1] == '\r') --stop;
       line = std::string_view(m_data + m_begin, stop - m_begin);

@@ -7,7 +7,8 @@
 // Line reader over a file or a memory buffer. Lines end at a line feed; a
 // carriage return right before it is dropped; a last line without a line end
 // is a line like any other; every other byte (NUL included) is ordinary. A
-// UTF-8 byte order mark at the very start is not part of the first line.
+// UTF-8 byte order mark at the very start is not part of the first line (a
+// file of the mark alone is one empty line).
 // Lines are handed out as views into the reader's buffer, valid until the
 // next call: no allocation per line. The buffer grows only to hold the
 // longest line, so memory is bounded by it.
@@ -62,6 +63,7 @@ class CStdioExFile {
   bool m_memory = false;
   bool m_eof = false;
   bool m_firstRead = false;  // the byte order mark is looked for in it
+  bool m_bomOnly = false;    // the file held the mark and nothing else so far
   int m_error = 0;
   char* m_buffer = nullptr;
   std::size_t m_capacity = 0;

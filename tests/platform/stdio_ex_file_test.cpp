@@ -48,9 +48,9 @@ INSTANTIATE_TEST_SUITE_P(
                     LinesCase{"a\rb\n", {"a\rb"}}, LinesCase{"x\r\r\n", {"x\r"}},
                     LinesCase{std::string("a\0b\nc", 5), {std::string("a\0b", 3), "c"}},
                     LinesCase{"last\r", {"last"}},
-                    // A byte order mark starts the file, not its first line; alone
-                    // it leaves an empty file.
-                    LinesCase{"\xEF\xBB\xBF// c\nx\n", {"// c", "x"}}, LinesCase{"\xEF\xBB\xBF", {}},
+                    // A byte order mark starts the file, not its first line.
+                    LinesCase{"\xEF\xBB\xBF// c\nx\n", {"// c", "x"}}, LinesCase{"\xEF\xBB\xBF", {""}},
+                    LinesCase{"\xEF\xBB\xBFx\n", {"x"}}, LinesCase{"\xEF\xBB\xBF\n", {""}},
                     LinesCase{"\xEF\xBB\xBF\r\n", {""}}, LinesCase{"a\n\xEF\xBB\xBF", {"a", "\xEF\xBB\xBF"}},
                     LinesCase{"\xEF\xBB", {"\xEF\xBB"}}));
 
