@@ -1,5 +1,6 @@
 #include "engine/state_table_counter.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/byte_scan.h"
@@ -169,6 +170,12 @@ void CStateTableCounter::CountLine(std::string_view line) {
           continue;
         }
         pos = stop;
+        if (s[pos] == '"') {  // opens a string: code
+          m_bCodePending = true;
+          state = 6;
+          if (++pos == n) TallyCode();
+          continue;
+        }
         break;
       }
       case 2:
@@ -184,6 +191,22 @@ void CStateTableCounter::CountLine(std::string_view line) {
           continue;
         }
         pos = static_cast<std::size_t>(static_cast<const unsigned char*>(star) - s);
+        if (pos + 1 < n) {
+          const unsigned char after = s[pos + 1];
+          if (after == '/') {  // closes the comment
+            if (m_nCommentSeen == 0) m_nCommentSeen = 1;
+            m_bCodePending = false;
+            state = 0;
+            pos += 2;
+            if (pos == n) TallyComment();
+            continue;
+          }
+          if (after != '*' && after != '\\') {  // a lone star: still inside
+            pos += 2;
+            if (pos == n) TallyComment();
+            continue;
+          }
+        }
         break;
       }
       case 6: {
@@ -193,8 +216,11 @@ void CStateTableCounter::CountLine(std::string_view line) {
           pos = n;
           continue;
         }
-        pos = stop;
-        break;
+        // A closing quote, or a backslash with the byte it escapes.
+        state = s[stop] == '"' ? 0 : 6;
+        pos = std::min(stop + (state == 0 ? 1 : 2), n);
+        if (pos == n) TallyCode();
+        continue;
       }
       default:
         break;

@@ -144,6 +144,14 @@ void CStdioExFile::ScanAhead() {
   while (p + 16 <= end && n <= kPendingMax - 16) {
     const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + p));
     unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, feed)));
+    // Sixteen bytes of source hold none, one or two line feeds about
+    // equally often: store two without asking (past the count they are
+    // overwritten), so that only a third needs a branch.
+    for (int i = 0; i < 2; ++i) {
+      m_pending[n] = p + static_cast<std::size_t>(__builtin_ctz(mask | 0x10000u));
+      n += mask != 0;
+      mask &= mask - 1;
+    }
     while (mask) {
       m_pending[n++] = p + static_cast<std::size_t>(__builtin_ctz(mask));
       mask &= mask - 1;
