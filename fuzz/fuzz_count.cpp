@@ -1,5 +1,6 @@
 // Counts arbitrary bytes with every built-in counter and with the shipped
-// grammars, in every statistics mode, and checks the counts add up.
+// grammars, in every statistics mode, and checks the counts add up; and
+// checks the state-table counter against its table stepped byte by byte.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -7,6 +8,8 @@
 #include <vector>
 
 #include "engine/counter_factory.h"
+#include "engine/line_counter.h"
+#include "engine/state_table_counter.h"
 #include "languages/lang_grammar_registry.h"
 #include "platform/stdio_ex_file.h"
 
@@ -38,6 +41,32 @@ std::size_t CountLines(std::string_view data) {
   return lines + (!data.empty() && data.back() != '\n');
 }
 
+// The state-table counter passes over runs of bytes that keep its state;
+// stepping through the table byte by byte must give the same counts.
+FileStatistics StepEveryByte(std::string_view data) {
+  FileStatistics record;
+  CStateTableCounter counter(record);
+  CStdioExFile file;
+  file.OpenMemory(data);
+  int32_t state = 0;
+  std::string_view line;
+  while (file.ReadLine(line)) {
+    counter.ResetState();
+    counter.AddLine(0);
+    line = TrimLine(line);
+    if (line.empty()) {
+      if (state == 3) {
+        counter.AddBlankInBlockComment();
+      } else {
+        counter.AddLine(LineClass::Blank);
+      }
+      continue;
+    }
+    for (std::size_t p = 0; p < line.size(); ++p) state = counter.Step(line, p, state);
+  }
+  return record;
+}
+
 void Check(bool ok, const char* what, int32_t type, int32_t mode) {
   if (ok) return;
   std::fprintf(stderr, "broken: %s (type %d, mode %d)\n", what, type, mode);
@@ -65,5 +94,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   for (int32_t n : {record.codeLines, record.commentLines, record.blankLines, record.mixedLines}) {
     Check(n >= 0 && n <= record.totalLines, "a count outside 0..lines", type, mode);
   }
+  // Every input also checks the state table's shortcuts against its steps.
+  FileStatistics table;
+  CStateTableCounter tableCounter(table);
+  CStdioExFile again;
+  again.OpenMemory(data);
+  tableCounter.CountLines(again);
+  const FileStatistics stepped = StepEveryByte(data);
+  Check(stepped.totalLines == table.totalLines && stepped.codeLines == table.codeLines &&
+            stepped.commentLines == table.commentLines && stepped.blankLines == table.blankLines &&
+            stepped.mixedLines == table.mixedLines,
+        "the state table stepped byte by byte", 2601, 255);
   return 0;
 }
