@@ -297,4 +297,16 @@ TEST(Generator, CommittedFilesAreWhatItWrites) {
 #endif
 }
 
+// The fixtures of a language together use every token its grammar declares
+// (and the model of the counting rules agrees with each header), so that no
+// token ships untried.
+TEST(LanguageFixtures, UseEveryTokenOfTheirGrammar) {
+#ifndef TALLYFOX_PYTHON
+  FAIL() << "python3 was not found when the build was configured";
+#else
+  EXPECT_EQ(RunProgram({TALLYFOX_PYTHON, kRepo + "/tools/languages/fixtures.py", "check"}), 0)
+      << "run tools/languages/fixtures.py check to see which fixture or token";
+#endif
+}
+
 }  // namespace
