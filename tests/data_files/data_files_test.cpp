@@ -309,4 +309,19 @@ TEST(LanguageFixtures, UseEveryTokenOfTheirGrammar) {
 #endif
 }
 
+// Both counters split files into lines the same way: line feeds only, CR LF
+// as one line end, a last line without one, a byte order mark, white-space
+// lines (tests/data/line_ends), and every fixture of the shipped languages.
+TEST(LanguageFixtures, TotalLinesAgreeWithCloc) {
+#if !defined(TALLYFOX_PYTHON) || !defined(TALLYFOX_CLI_PATH)
+  GTEST_SKIP() << "needs python3 and tallyfox-cli";
+#else
+  if (!fs::exists("/usr/bin/cloc")) GTEST_SKIP() << "cloc is not installed (scripts/install-deps installs it)";
+  EXPECT_EQ(RunProgram({TALLYFOX_PYTHON, kRepo + "/tools/compare-cloc", "--check-lines", "--jobs", "4", "--cli",
+                        TALLYFOX_CLI_PATH, kRepo + "/tests/data/line_ends", kCorpus.string()}),
+            0)
+      << "a file has other total lines than cloc gives it (see the lines above)";
+#endif
+}
+
 }  // namespace

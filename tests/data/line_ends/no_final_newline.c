@@ -1,0 +1,2 @@
+int a;
+// no line end
