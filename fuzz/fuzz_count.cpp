@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "engine/counter_factory.h"
-#include "engine/line_counter.h"
 #include "engine/state_table_counter.h"
+#include "engine/state_table_reference.h"
 #include "languages/lang_grammar_registry.h"
 #include "platform/stdio_ex_file.h"
 
@@ -39,32 +39,6 @@ std::size_t CountLines(std::string_view data) {
   std::size_t lines = 0;
   for (char c : data) lines += c == '\n';
   return lines + (!data.empty() && data.back() != '\n');
-}
-
-// The state-table counter passes over runs of bytes that keep its state;
-// stepping through the table byte by byte must give the same counts.
-FileStatistics StepEveryByte(std::string_view data) {
-  FileStatistics record;
-  CStateTableCounter counter(record);
-  CStdioExFile file;
-  file.OpenMemory(data);
-  int32_t state = 0;
-  std::string_view line;
-  while (file.ReadLine(line)) {
-    counter.ResetState();
-    counter.AddLine(0);
-    line = TrimLine(line);
-    if (line.empty()) {
-      if (state == 3) {
-        counter.AddBlankInBlockComment();
-      } else {
-        counter.AddLine(LineClass::Blank);
-      }
-      continue;
-    }
-    for (std::size_t p = 0; p < line.size(); ++p) state = counter.Step(line, p, state);
-  }
-  return record;
 }
 
 void Check(bool ok, const char* what, int32_t type, int32_t mode) {
@@ -100,7 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   CStdioExFile again;
   again.OpenMemory(data);
   tableCounter.CountLines(again);
-  const FileStatistics stepped = StepEveryByte(data);
+  FileStatistics stepped;
+  engine_test::StepEveryByte(data, stepped);
   Check(stepped.totalLines == table.totalLines && stepped.codeLines == table.codeLines &&
             stepped.commentLines == table.commentLines && stepped.blankLines == table.blankLines &&
             stepped.mixedLines == table.mixedLines,

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "counting.h"
+#include "state_table_reference.h"
 #include "platform/stdio_ex_file.h"
 #include "platform/trace.h"
 
@@ -131,25 +132,7 @@ struct Outcome {
 
 Outcome ByteByByte(std::string_view text) {
   FileStatistics record;
-  CStateTableCounter counter(record);
-  CStdioExFile file;
-  file.OpenMemory(text);
-  int32_t state = 0;
-  std::string_view line;
-  while (file.ReadLine(line)) {
-    counter.ResetState();  // the per-line counts; the state is kept here
-    counter.AddLine(0);
-    line = TrimLine(line);
-    if (line.empty()) {
-      if (state == 3) {
-        counter.AddBlankInBlockComment();
-      } else {
-        counter.AddLine(LineClass::Blank);
-      }
-      continue;
-    }
-    for (std::size_t p = 0; p < line.size(); ++p) state = counter.Step(line, p, state);
-  }
+  const int32_t state = engine_test::StepEveryByte(text, record);
   return {CountsOf(record), state};
 }
 
