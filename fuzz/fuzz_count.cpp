@@ -34,7 +34,7 @@ const std::vector<int32_t>& Types() {
 }
 
 std::size_t CountLines(std::string_view data) {
-  if (data == "\xEF\xBB\xBF") return 1;  // the mark alone is one empty line
+  if (data == "\xEF\xBB\xBF") return 1;                            // the mark alone is one empty line
   if (data.substr(0, 3) == "\xEF\xBB\xBF") data.remove_prefix(3);  // not text of the file
   std::size_t lines = 0;
   for (char c : data) lines += c == '\n';

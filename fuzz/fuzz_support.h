@@ -1,10 +1,11 @@
 #pragma once
 
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 
 // Scratch files for the loaders, which read paths: one folder per process.
 inline const std::string& FuzzScratchFolder() {

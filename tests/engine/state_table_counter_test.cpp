@@ -5,9 +5,9 @@
 #include <random>
 
 #include "counting.h"
-#include "state_table_reference.h"
 #include "platform/stdio_ex_file.h"
 #include "platform/trace.h"
+#include "state_table_reference.h"
 
 namespace {
 
