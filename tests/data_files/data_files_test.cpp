@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <filesystem>
@@ -317,6 +318,7 @@ TEST(LanguageFixtures, TotalLinesAgreeWithCloc) {
   GTEST_SKIP() << "needs python3 and tallyfox-cli";
 #else
   if (!fs::exists("/usr/bin/cloc")) GTEST_SKIP() << "cloc is not installed (scripts/install-deps installs it)";
+  if (access(TALLYFOX_CLI_PATH, X_OK) != 0) GTEST_SKIP() << "this user may not run " << TALLYFOX_CLI_PATH;
   EXPECT_EQ(RunProgram({TALLYFOX_PYTHON, kRepo + "/tools/compare-cloc", "--check-lines", "--jobs", "4", "--cli",
                         TALLYFOX_CLI_PATH, kRepo + "/tests/data/line_ends", kCorpus.string()}),
             0)

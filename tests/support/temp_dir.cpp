@@ -55,8 +55,10 @@ void WriteFile(const std::string& path, std::string_view content) {
 }
 
 namespace {
-int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) {
-  ::chmod(path, 0700);  // folders a test made unreadable
+// Only folders are unlocked: a file may be a hard link to something outside
+// the tree (a test links the built program), and a link's target is not ours.
+int RemoveEntry(const char* path, const struct stat* st, int, struct FTW*) {
+  if (S_ISDIR(st->st_mode)) ::chmod(path, 0700);  // folders a test made unreadable
   return ::remove(path);
 }
 int UnlockEntry(const char* path, const struct stat* st, int, struct FTW*) {
