@@ -201,4 +201,3 @@ bool CStdioExFile::ReadLineSlow(std::string_view& line) {
     if (m_fd < 0 || !Fill()) return false;
   }
 }
-
