@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/ui/src_dir_list_ctrl.h"
+#include "job/ui/progress_dlg.h"
 #include "filters/ui/filter_tree_ctrl.h"
 #include "main_window_support.h"
 #include "reports/ui/result_list_ctrl.h"
@@ -253,7 +254,8 @@ TEST_F(MainWindowTest, VerticalBarMovesTheRightHandSideAndStaysWithinItsRange) {
   const QRect treeBefore = tree->geometry();
   const int listGap = panel->SrcDirList()->x() - bar->geometry().right();
 
-  const int d = 40;
+  // The template leaves the tree about 17 dialog units to grow.
+  const int d = 12;
   DragSplitterBy(*bar, d, 0);
   ASSERT_EQ(bar->x(), treeBefore.right() + 1 + d);
   EXPECT_EQ(tree->geometry(), treeBefore.adjusted(0, 0, d, 0));
@@ -262,12 +264,13 @@ TEST_F(MainWindowTest, VerticalBarMovesTheRightHandSideAndStaysWithinItsRange) {
   for (std::size_t i = 0; i < textsBefore.size(); ++i)
     EXPECT_EQ(panel->SummaryGrid().Texts()[i]->geometry(), textsBefore[i].translated(d, 0));
 
-  // The range: from the tree's left edge to 320 pixels right of it.
+  // The range: from the tree's left edge to 320 template pixels right of it.
   const int treeLeft = tree->geometry().left();
+  const int reach = panel->VSplitterReach();
   EXPECT_EQ(bar->GetMinimum(), treeLeft);
-  EXPECT_EQ(bar->GetMaximum(), treeLeft + 320);
+  EXPECT_EQ(bar->GetMaximum(), treeLeft + reach);
   DragSplitter(*bar, QPoint(panel->width() - 5, bar->geometry().center().y()));
-  EXPECT_EQ(bar->x(), treeLeft + 320);
+  EXPECT_EQ(bar->x(), treeLeft + reach);
   EXPECT_EQ(tree->geometry().right() + 1, bar->x());
   DragSplitter(*bar, QPoint(-50, bar->geometry().center().y()));
   EXPECT_EQ(bar->x(), treeLeft);
@@ -289,8 +292,10 @@ TEST_F(MainWindowTest, HorizontalBarTradesHeightBetweenTheListsWithin150To380) {
   auto dlg = OpenMainWindow();
   CMainPanelDlg* panel = dlg->GetPanel();
   CSplitterControl* bar = panel->HSplitter();
-  EXPECT_EQ(bar->GetMinimum(), 150);
-  EXPECT_EQ(bar->GetMaximum(), 380);
+  const int low = panel->HSplitterMin();
+  const int high = panel->HSplitterMax();
+  EXPECT_EQ(bar->GetMinimum(), low);
+  EXPECT_EQ(bar->GetMaximum(), high);
 
   const QRect sources = panel->SrcDirList()->geometry();
   const QRect sourceBox = panel->SourceBox()->geometry();
@@ -306,17 +311,70 @@ TEST_F(MainWindowTest, HorizontalBarTradesHeightBetweenTheListsWithin150To380) {
   EXPECT_EQ(panel->ResultBox()->geometry(), resultBox.adjusted(0, d, 0, 0));
 
   DragSplitter(*bar, QPoint(bar->geometry().center().x(), 5000));
-  EXPECT_EQ(bar->y(), 380);
+  EXPECT_EQ(bar->y(), high);
   DragSplitter(*bar, QPoint(bar->geometry().center().x(), -100));
-  EXPECT_EQ(bar->y(), 150);
+  EXPECT_EQ(bar->y(), low);
   const int listHeight = panel->SrcDirList()->height();
   const int resultGap = panel->ResultList()->y() - bar->y();
 
   dlg->resize(dlg->width() + 40, dlg->height() + 80);
   ASSERT_TRUE(WaitFor([&] { return panel->height() + panel->y() == dlg->height(); }));
   EXPECT_EQ(panel->SrcDirList()->height(), listHeight);
-  EXPECT_EQ(bar->y(), 150);
+  EXPECT_EQ(bar->y(), low);
   EXPECT_EQ(panel->ResultList()->y() - bar->y(), resultGap);
+}
+
+// The limits are template pixels: in the template's own font they are the
+// numbers as given, in any other font they scale with the dialog unit, so
+// that the bars start inside their ranges and can move both ways.
+TEST_F(MainWindowTest, SplitterRangesScaleWithTheDialogUnitAndHoldTheFirstLayout) {
+  struct Case {
+    double baseX, baseY;
+    int reach, low, high;
+  };
+  for (const Case& c : {Case{6, 13, 320, 150, 380}, Case{9, 19.5, 480, 225, 570}, Case{12, 26, 640, 300, 760}}) {
+    CMainPanelDlg panel(CDialogUnits(c.baseX, c.baseY));
+    EXPECT_EQ(panel.VSplitterReach(), c.reach) << c.baseX;
+    EXPECT_EQ(panel.HSplitterMin(), c.low) << c.baseY;
+    EXPECT_EQ(panel.HSplitterMax(), c.high) << c.baseY;
+  }
+
+  auto dlg = OpenMainWindow();
+  CMainPanelDlg* panel = dlg->GetPanel();
+  for (CSplitterControl* bar : {panel->VSplitter(), panel->HSplitter()}) {
+    const int at = bar == panel->VSplitter() ? bar->x() : bar->y();
+    EXPECT_GT(at, bar->GetMinimum());
+    EXPECT_LT(at, bar->GetMaximum());
+  }
+  // The tree can grow from its first width.
+  const int width = panel->FilterTreeCtrl()->width();
+  DragSplitterBy(*panel->VSplitter(), 12, 0);
+  EXPECT_EQ(panel->FilterTreeCtrl()->width(), width + 12);
+}
+
+// Windows that the panel parents (the progress dialog, the folder browser,
+// message boxes) are top-level and keep their keys.
+TEST_F(MainWindowTest, EscapeStillReachesDialogsThePanelParents) {
+  auto dlg = OpenMainWindow();
+  CMainPanelDlg* panel = dlg->GetPanel();
+  QDialog child(panel);
+  child.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&child));
+  QTest::keyClick(&child, Qt::Key_Escape);
+  EXPECT_FALSE(child.isVisible());
+  EXPECT_EQ(child.result(), QDialog::Rejected);
+
+  QMessageBox box(QMessageBox::Warning, "Tallyfox", "text", QMessageBox::Ok, panel);
+  box.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+  QTest::keyClick(&box, Qt::Key_Escape);
+  EXPECT_FALSE(box.isVisible());
+
+  CProgressDlg progress;
+  ASSERT_TRUE(progress.Create(panel));
+  QTest::keyClick(&progress, Qt::Key_Escape);
+  EXPECT_TRUE(progress.IsCancelled());
+  EXPECT_TRUE(dlg->isVisible());
 }
 
 TEST_F(MainWindowTest, EnterNeverClosesAndEscapeClosesOnlyOutsideThePanelsControls) {

@@ -62,8 +62,18 @@ bool CMainApp::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
+      // Only the panel's own controls: a dialog the panel parents (progress,
+      // folder browser, message box) is a window of its own and needs Escape.
       const QWidget* target = static_cast<QWidget*>(watched);
-      if (qobject_cast<const CMainPanelDlg*>(target->parentWidget())) return true;
+      if (!target->isWindow()) {
+        for (const QWidget* up = target->parentWidget(); up; up = up->parentWidget()) {
+          if (const auto* panel = qobject_cast<const CMainPanelDlg*>(up)) {
+            if (panel->IsKeyFilteredControl(target)) return true;
+            break;
+          }
+          if (up->isWindow()) break;
+        }
+      }
     }
   }
   return QObject::eventFilter(watched, event);

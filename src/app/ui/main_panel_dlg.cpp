@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPalette>
 #include <QResizeEvent>
+#include <cmath>
 
 #include "app/ui/main_app.h"
 #include "app/ui/src_dir_list_ctrl.h"
@@ -66,6 +67,7 @@ void CMainPanelDlg::SaveState() {
 }
 
 void CMainPanelDlg::OnInitDialog(const CDialogUnits& units) {
+  m_units = units;
   resize(units.Size(kTemplateWidth, kTemplateHeight));
   // Everything on the panel sits on the one background colour.
   QPalette background = palette();
@@ -149,9 +151,26 @@ void CMainPanelDlg::ShowSummary() { m_summaryGrid->ShowSummary(m_summary); }
 void CMainPanelDlg::UpdateSplitterRanges() {
   if (m_vSplitter && m_tree) {
     const int left = m_tree->geometry().left();
-    m_vSplitter->SetRange(left, left + kVSplitterReach);
+    m_vSplitter->SetRange(left, left + VSplitterReach());
   }
-  if (m_hSplitter) m_hSplitter->SetRange(kHSplitterMin, kHSplitterMax);
+  if (m_hSplitter) m_hSplitter->SetRange(HSplitterMin(), HSplitterMax());
+}
+
+int CMainPanelDlg::VSplitterReach() const {
+  return static_cast<int>(std::lround(kVSplitterReach * m_units.BaseX() / kTemplateBaseX));
+}
+
+int CMainPanelDlg::HSplitterMin() const {
+  return static_cast<int>(std::lround(kHSplitterMin * m_units.BaseY() / kTemplateBaseY));
+}
+
+int CMainPanelDlg::HSplitterMax() const {
+  return static_cast<int>(std::lround(kHSplitterMax * m_units.BaseY() / kTemplateBaseY));
+}
+
+bool CMainPanelDlg::IsKeyFilteredControl(const QWidget* widget) const {
+  if (!widget || widget->isWindow()) return false;
+  return widget->parentWidget() == this;
 }
 
 void CMainPanelDlg::resizeEvent(QResizeEvent* event) {

@@ -45,6 +45,9 @@ class CMainPanelDlg : public QWidget {
   static constexpr int kVSplitterReach = 320;
   static constexpr int kHSplitterMin = 150;
   static constexpr int kHSplitterMax = 380;
+  // Base units of the template's font, in which the limits above are given.
+  static constexpr double kTemplateBaseX = 6.0;
+  static constexpr double kTemplateBaseY = 13.0;
 
   // Lays the controls out as the template does in `units`, loads the filter
   // tree, then the source folders, then the result table's layout.
@@ -75,6 +78,14 @@ class CMainPanelDlg : public QWidget {
   QGroupBox* ResultBox() const { return m_resultBox; }
   QGroupBox* SummaryBox() const { return m_summaryBox; }
   CLayoutManager& GetLayout() { return m_layout; }
+  // The controls whose Enter and Escape the application drops: the panel's
+  // direct children that are not windows, and the views inside its tabs.
+  bool IsKeyFilteredControl(const QWidget* widget) const;
+  // The splitter limits in pixels of the windows' font: the template's
+  // pixels scaled by the dialog unit, so that the first layout lies inside.
+  int VSplitterReach() const;
+  int HSplitterMin() const;
+  int HSplitterMax() const;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -103,4 +114,5 @@ class CMainPanelDlg : public QWidget {
   QGroupBox* m_summaryBox = nullptr;
   std::unique_ptr<CSummaryGrid> m_summaryGrid;
   CLayoutManager m_layout;
+  CDialogUnits m_units{kTemplateBaseX, kTemplateBaseY};
 };
