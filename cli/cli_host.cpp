@@ -6,15 +6,6 @@
 #include "cli/progress_line.h"
 #include "filters/file_type_rules.h"
 
-void LanguageTotals::Add(const FileStatistics& record) {
-  ++files;
-  lines += record.totalLines;
-  code += record.codeLines;
-  comment += record.commentLines;
-  mixed += record.mixedLines;
-  blank += record.blankLines;
-}
-
 CCliCountHost::CCliCountHost(bool keepRecords, CProgressLine* line) : m_keepRecords(keepRecords), m_line(line) {}
 
 void CCliCountHost::CheckInterrupt() {
@@ -60,24 +51,12 @@ void CCliCountHost::RecordRule(const CFileTypeRule& rule) { m_nextRule = &rule; 
 
 void CCliCountHost::DeliverRecord(std::unique_ptr<FileStatistics> record) {
   if (!record) return;
-  const int32_t type = m_nextRule ? m_nextRule->languageType : 0;
-  // Files of one folder mostly share their language.
-  if (m_lastLanguage < 0 || m_languages[static_cast<std::size_t>(m_lastLanguage)].type != type) {
-    const auto [it, added] = m_languageIndex.try_emplace(type, static_cast<int>(m_languages.size()));
-    if (added) {
-      LanguageTotals language;
-      language.type = type;
-      if (m_nextRule) language.name = m_nextRule->languageName;
-      m_languages.push_back(std::move(language));
-    }
-    m_lastLanguage = it->second;
-  }
-  m_languages[static_cast<std::size_t>(m_lastLanguage)].Add(*record);
-  m_total.Add(*record);
+  const int language = m_nextRule ? m_tally.Add(m_nextRule->languageType, m_nextRule->languageName, *record)
+                                  : m_tally.Add(0, std::string(), *record);
   m_nextRule = nullptr;
   if (m_keepRecords) {
     m_records.push_back(std::move(record));
-    m_recordLanguages.push_back(m_lastLanguage);
+    m_recordLanguages.push_back(language);
   } else {
     m_reaper.Drop(std::move(record));
   }

@@ -10,23 +10,9 @@
 #include "engine/file_statistics.h"
 #include "job/count_host.h"
 #include "job/progress_state.h"
+#include "reports/language_totals.h"
 
 class CProgressLine;
-
-// The counts of one language (or of everything), in 64 bits: a large tree
-// can hold more lines than one file's 32-bit counts.
-struct LanguageTotals {
-  int32_t type = 0;
-  std::string name;
-  int64_t files = 0;
-  int64_t lines = 0;
-  int64_t code = 0;
-  int64_t comment = 0;
-  int64_t mixed = 0;
-  int64_t blank = 0;
-
-  void Add(const FileStatistics& record);
-};
 
 // The owner and the progress display of a count run by the command line, on
 // the thread that runs the worker. It answers as the progress dialog does
@@ -49,8 +35,8 @@ class CCliCountHost : public CountHost {
   void CountEnd(int32_t lastResult) override;
 
   // Languages in the order their first file was delivered.
-  const std::vector<LanguageTotals>& Languages() const { return m_languages; }
-  const LanguageTotals& Total() const { return m_total; }
+  const std::vector<LanguageTotals>& Languages() const { return m_tally.Languages(); }
+  const LanguageTotals& Total() const { return m_tally.Total(); }
   // The kept records in walk order, and for each the index of its language.
   std::vector<std::unique_ptr<FileStatistics>>& Records() { return m_records; }
   const std::vector<int>& RecordLanguages() const { return m_recordLanguages; }
@@ -80,10 +66,7 @@ class CCliCountHost : public CountHost {
   int32_t m_found = 0;
 
   const CFileTypeRule* m_nextRule = nullptr;
-  std::vector<LanguageTotals> m_languages;
-  std::unordered_map<int32_t, int> m_languageIndex;
-  int m_lastLanguage = -1;
-  LanguageTotals m_total;
+  CLanguageTally m_tally;
   std::vector<std::unique_ptr<FileStatistics>> m_records;
   std::vector<int> m_recordLanguages;
   std::vector<FolderWalkResult> m_countWalks;

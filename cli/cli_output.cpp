@@ -80,17 +80,6 @@ std::string PrintableText(const std::string& text) {
   return out;
 }
 
-std::vector<LanguageTotals> SortedLanguages(const std::vector<LanguageTotals>& languages) {
-  std::vector<LanguageTotals> sorted;
-  for (const LanguageTotals& language : languages) {
-    if (language.files > 0) sorted.push_back(language);
-  }
-  std::sort(sorted.begin(), sorted.end(), [](const LanguageTotals& a, const LanguageTotals& b) {
-    return std::tie(b.code, b.lines, a.name, a.type) < std::tie(a.code, a.lines, b.name, b.type);
-  });
-  return sorted;
-}
-
 std::string FormatLanguageTable(const std::vector<LanguageTotals>& sortedLanguages, const LanguageTotals& total,
                                 std::size_t unreadablePaths, std::size_t pathCount) {
   std::vector<std::vector<std::string>> rows;

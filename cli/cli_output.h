@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli/cli_host.h"
+#include "reports/language_totals.h"
 
 class CResultTable;
 
@@ -22,10 +23,6 @@ std::string ErrorText(int code);
 // Text for a terminal: control bytes (a line feed in a file name, escape
 // sequences) are shown as '?'.
 std::string PrintableText(const std::string& text);
-
-// Languages with files, most code lines first (then most lines, then by name
-// and type, so that equal rows always come in the same order).
-std::vector<LanguageTotals> SortedLanguages(const std::vector<LanguageTotals>& languages);
 
 // The per-language table: a header, one row per language, a rule and the
 // Total row, in aligned columns; a note when some PATHs could not be read.

@@ -54,6 +54,8 @@ std::unique_ptr<FileStatistics> CountOneFile(const std::string& path, const CFil
                                              const CLangGrammarRegistry& registry, int32_t mode) {
   auto record = std::make_unique<FileStatistics>();
   record->SetPath(path);
+  record->languageType = rule.languageType;
+  record->language = rule.languageName;
   if (auto counter = CreateCounter(rule.languageType, *record, mode, registry)) {
     counter->CountFile();
   } else {

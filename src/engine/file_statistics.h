@@ -14,6 +14,8 @@ struct FileStatistics {
   int32_t commentLines = 0;
   int32_t blankLines = 0;
   int32_t mixedLines = 0;
+  int32_t languageType = 0;  // the language it was counted as (0: none)
+  std::string language;      // that language's name
 
   // Sets path and derives folder, name and extension from it.
   void SetPath(std::string fullPath);

@@ -15,7 +15,7 @@ bool CCsvExporter::Export(const std::string& path) {
     }
 
     // Columns in creation order, whatever order the view shows them in.
-    const int columns = m_table.GetColumnCount();
+    const int columns = m_table.GetReportColumnCount();
     std::string line;
     for (int column = 0; column < columns; ++column) {
       if (column > 0) line += ',';

@@ -29,7 +29,7 @@ bool AddNumberCell(CBiff8Workbook& book, int sheet, const std::string& text) {
 bool BuildResultSheet(CBiff8Workbook& book, const CResultTable& table) {
   const int sheet = book.AddSheet("StatResult");
   if (sheet < 0 || !book.NewRow(sheet)) return false;
-  const int columns = table.GetColumnCount();
+  const int columns = table.GetReportColumnCount();
   for (int column = 0; column < columns; ++column)
     if (!book.AddText(sheet, table.GetColumnCaption(column), Style::Header)) return false;
   const int rows = table.GetRowCount();
@@ -72,7 +72,7 @@ bool CExcelExporter::Export(const std::string& path) {
           rows));
       return false;
     }
-    if (m_table.GetColumnCount() > static_cast<int>(CBiff8Workbook::kMaxColumns)) {
+    if (m_table.GetReportColumnCount() > static_cast<int>(CBiff8Workbook::kMaxColumns)) {
       m_messages.ShowWarning("An Excel 97-2003 worksheet holds at most 256 columns. Nothing was written.");
       return false;
     }

@@ -23,6 +23,15 @@ const std::vector<ResultColumn>& ResultColumns() {
   return columns;
 }
 
+const std::vector<ResultColumn>& ViewColumns() {
+  static const std::vector<ResultColumn> columns = [] {
+    std::vector<ResultColumn> all = ResultColumns();
+    all.push_back({"Language", ColumnKind::Text, false, 40, ColumnAlignment::Left});
+    return all;
+  }();
+  return columns;
+}
+
 namespace {
 
 bool IsCSpace(char c) {
@@ -72,8 +81,8 @@ const FileStatistics& EmptyRecord() {
 
 }  // namespace
 
-CResultTable::CResultTable() {
-  const auto& columns = ResultColumns();
+CResultTable::CResultTable(bool withLanguageColumn) : m_columns(withLanguageColumn ? &ViewColumns() : &ResultColumns()) {
+  const auto& columns = *m_columns;
   m_arrows.assign(columns.size(), SortArrow::None);
   m_columnOrder.resize(columns.size());
   std::iota(m_columnOrder.begin(), m_columnOrder.end(), 0);
@@ -86,6 +95,7 @@ int CResultTable::AddRow(std::unique_ptr<FileStatistics> record) {
   if (!record) return -1;
   const int position = GetRowCount();
   if (m_observer) m_observer->RowsAboutToBeAppended(position, position);
+  m_languages.Add(*record);
   m_rows.push_back(std::move(record));
   if (m_observer) m_observer->RowsAppended(position, position);
   return position;
@@ -99,7 +109,9 @@ int CResultTable::AddRows(std::vector<std::unique_ptr<FileStatistics>> records) 
   if (m_observer) m_observer->RowsAboutToBeAppended(first, last);
   m_rows.reserve(m_rows.size() + static_cast<std::size_t>(added));
   for (auto& record : records) {
-    if (record) m_rows.push_back(std::move(record));
+    if (!record) continue;
+    m_languages.Add(*record);
+    m_rows.push_back(std::move(record));
   }
   if (m_observer) m_observer->RowsAppended(first, last);
   return first;
@@ -108,25 +120,30 @@ int CResultTable::AddRows(std::vector<std::unique_ptr<FileStatistics>> records) 
 void CResultTable::ClearRows() {
   if (m_observer) m_observer->RowsAboutToBeCleared();
   m_rows.clear();
+  m_languages.Clear();
   if (m_observer) m_observer->RowsCleared();
 }
 
-int CResultTable::GetColumnCount() const { return static_cast<int>(ResultColumns().size()); }
+int CResultTable::GetColumnCount() const { return static_cast<int>(m_columns->size()); }
+
+int CResultTable::GetReportColumnCount() const {
+  return std::min(GetColumnCount(), static_cast<int>(ResultColumns().size()));
+}
 
 std::string CResultTable::GetColumnCaption(int column) const {
-  return IsColumn(column) ? ResultColumns()[static_cast<std::size_t>(column)].caption : "";
+  return IsColumn(column) ? (*m_columns)[static_cast<std::size_t>(column)].caption : "";
 }
 
 ColumnKind CResultTable::GetColumnKind(int column) const {
-  return IsColumn(column) ? ResultColumns()[static_cast<std::size_t>(column)].kind : ColumnKind::Text;
+  return IsColumn(column) ? (*m_columns)[static_cast<std::size_t>(column)].kind : ColumnKind::Text;
 }
 
 ColumnAlignment CResultTable::GetColumnAlignment(int column) const {
-  return IsColumn(column) ? ResultColumns()[static_cast<std::size_t>(column)].alignment : ColumnAlignment::Left;
+  return IsColumn(column) ? (*m_columns)[static_cast<std::size_t>(column)].alignment : ColumnAlignment::Left;
 }
 
 bool CResultTable::GetColumnDefaultDescending(int column) const {
-  return IsColumn(column) && ResultColumns()[static_cast<std::size_t>(column)].defaultDescending;
+  return IsColumn(column) && (*m_columns)[static_cast<std::size_t>(column)].defaultDescending;
 }
 
 int CResultTable::GetRowCount() const { return static_cast<int>(m_rows.size()); }
@@ -156,11 +173,31 @@ void CResultTable::AppendCellText(const FileStatistics& record, int column, std:
     case 5: AppendNumber(out, record.mixedLines); break;
     case 6: AppendNumber(out, record.blankLines); break;
     case 7: out += record.folder; break;
+    case 8: out += record.language; break;
     default: break;
   }
 }
 
 // --- Sorting ------------------------------------------------------------------
+
+void ApplyHeaderClick(std::vector<int>& keys, uint64_t& descending, int column, bool ctrlHeld,
+                      bool defaultDescending) {
+  if (column < 0 || column >= 64) return;
+  const uint64_t bit = uint64_t{1} << column;
+  const auto key = std::find(keys.begin(), keys.end(), column);
+  const bool isKey = key != keys.end();
+  const bool wasDescending = (descending & bit) != 0;
+  if (!ctrlHeld) {
+    const bool down = isKey ? !wasDescending : defaultDescending;
+    keys.assign(1, column);
+    descending = down ? bit : 0;
+    return;
+  }
+  const bool down = isKey ? !wasDescending : defaultDescending;
+  if (isKey) keys.erase(key);
+  keys.push_back(column);
+  descending = down ? (descending | bit) : (descending & ~bit);
+}
 
 bool CResultTable::IsSortKey(int column) const {
   return std::find(m_sortKeys.begin(), m_sortKeys.end(), column) != m_sortKeys.end();
@@ -197,20 +234,8 @@ double CResultTable::NumberSortValue(std::string_view cellText) {
 bool CResultTable::SortByHeaderClick(int column, bool ctrlHeld) {
   if (!IsColumn(column)) return false;
   const bool defaultDescending = GetColumnDefaultDescending(column);
-  if (!ctrlHeld) {
-    const bool descending = IsSortKey(column) ? !IsSortDescending(column) : defaultDescending;
-    ClearArrows();
-    m_sortKeys.assign(1, column);
-    m_descending = 0;
-    SetDescending(column, descending);
-  } else if (!IsSortKey(column)) {
-    m_sortKeys.push_back(column);
-    SetDescending(column, defaultDescending);
-  } else {
-    SetDescending(column, !IsSortDescending(column));
-    m_sortKeys.erase(std::find(m_sortKeys.begin(), m_sortKeys.end(), column));
-    m_sortKeys.push_back(column);
-  }
+  if (!ctrlHeld) ClearArrows();
+  ApplyHeaderClick(m_sortKeys, m_descending, column, ctrlHeld, defaultDescending);
   SortRows();
   if (m_observer) m_observer->HeaderArrowsChanged();
   return true;
@@ -295,7 +320,7 @@ int CResultTable::BuiltInColumnWidth(int captionPixelWidth, int extraWidth) {
 }
 
 void CResultTable::SetBuiltInColumnWidths(const std::vector<int>& captionPixelWidths) {
-  const auto& columns = ResultColumns();
+  const auto& columns = *m_columns;
   m_columnWidths.resize(columns.size());
   for (std::size_t i = 0; i < columns.size(); ++i) {
     const int caption = i < captionPixelWidths.size() ? captionPixelWidths[i] : 0;
@@ -354,15 +379,23 @@ void CResultTable::RestoreColumnWidths(std::string_view value) {
 void CResultTable::RestoreColumnOrder(std::string_view value) {
   if (value.empty()) return;
   const auto pieces = SplitPieces(value);
-  const std::size_t count = static_cast<std::size_t>(GetColumnCount());
-  if (pieces.size() < count) return;
+  auto read = [&](std::size_t count, std::vector<int>& order) {
+    if (pieces.size() < count) return false;
+    order.clear();
+    for (std::size_t i = 0; i < count; ++i) {
+      int32_t column = 0;
+      if (!ReadNumberPiece(pieces[i], column)) return false;
+      order.push_back(column);
+    }
+    return true;
+  };
   std::vector<int> order;
-  order.reserve(count);
-  for (std::size_t i = 0; i < count; ++i) {
-    int32_t column = 0;
-    if (!ReadNumberPiece(pieces[i], column)) return;
-    order.push_back(column);
-  }
+  if (read(static_cast<std::size_t>(GetColumnCount()), order) && SetColumnOrder(order)) return;
+  // An order saved before the columns beyond the report's existed: those
+  // columns follow it, in their own order.
+  const int reportColumns = GetReportColumnCount();
+  if (reportColumns == GetColumnCount() || !read(static_cast<std::size_t>(reportColumns), order)) return;
+  for (int column = reportColumns; column < GetColumnCount(); ++column) order.push_back(column);
   SetColumnOrder(order);
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/file_statistics.h"
+#include "reports/language_totals.h"
 
 namespace brindle {
 class CIniDocument;
@@ -25,11 +26,23 @@ struct ResultColumn {
   ColumnAlignment alignment;
 };
 
-// "File Name", "Extension", "Lines", "Code", "Comment", "Mixed", "Blank", "Path".
+// "File Name", "Extension", "Lines", "Code", "Comment", "Mixed", "Blank", "Path":
+// the columns of the reports.
 const std::vector<ResultColumn>& ResultColumns();
+// The same and "Language" after them: the columns of the window's table.
+const std::vector<ResultColumn>& ViewColumns();
 
 // The arrow a header item shows.
 enum class SortArrow { None, Up, Down };
+
+// The header click rule on a list of sort keys (primary first) and its
+// descending set (bit c: column c descends):
+//  - plain: a key column reverses its direction, any other gets its default
+//    one; it becomes the only key;
+//  - Ctrl on a new column: appended as the lowest key, default direction;
+//  - Ctrl on a key: direction reversed, moved to the end of the keys.
+void ApplyHeaderClick(std::vector<int>& keys, uint64_t& descending, int column, bool ctrlHeld,
+                      bool defaultDescending);
 
 // Lets a view mirror the table. Every change is announced before and after it
 // happens, so an item-model adapter can bracket it; all calls come on the
@@ -62,7 +75,9 @@ class CResultTable {
   static constexpr const char* kSortSection = "ColumnSort";
   static constexpr const char* kResultTableEntry = "Result-Table";
 
-  CResultTable();
+  // With the language column the table has the columns of the window;
+  // without it, those of the reports.
+  explicit CResultTable(bool withLanguageColumn = false);
   ~CResultTable();
   CResultTable(const CResultTable&) = delete;
   CResultTable& operator=(const CResultTable&) = delete;
@@ -77,6 +92,8 @@ class CResultTable {
   void ClearRows();
 
   int GetColumnCount() const;
+  // The columns the reports write: the first eight, whatever else the table shows.
+  int GetReportColumnCount() const;
   std::string GetColumnCaption(int column) const;
   ColumnKind GetColumnKind(int column) const;
   int GetRowCount() const;
@@ -92,6 +109,8 @@ class CResultTable {
 
   // At most one observer; null detaches it. The table does not own it.
   void SetObserver(CResultTableObserver* observer);
+  // The rows added up per language, kept as rows come and go.
+  const CLanguageTally& Languages() const { return m_languages; }
 
   // --- Sorting --------------------------------------------------------------
 
@@ -144,7 +163,8 @@ class CResultTable {
   // current width; pieces beyond the columns are ignored.
   void RestoreColumnWidths(std::string_view value);
   // Applied only when the first pieces, one per column, are a permutation of
-  // the columns; otherwise the order stays.
+  // the columns, or of the report's columns (the others then follow them in
+  // index order); otherwise the order stays.
   void RestoreColumnOrder(std::string_view value);
   // Replaces the keys and the descending set (a negative number sets the
   // bits of columns 32..63 too); keys end at the first empty piece, and keys
@@ -168,8 +188,10 @@ class CResultTable {
   void SetDescending(int column, bool descending);
   bool ClearArrows();
 
+  const std::vector<ResultColumn>* m_columns;
   std::vector<std::unique_ptr<FileStatistics>> m_rows;
   CResultTableObserver* m_observer = nullptr;
+  CLanguageTally m_languages;
 
   std::vector<int> m_sortKeys;
   uint64_t m_descending = 0;
