@@ -122,6 +122,7 @@ int RunCli(const std::vector<std::string>& args) {
   std::string error;
   if (!ParseCliOptions(args, options, error)) return UsageError(error);
   if (options.help) return FinishStdout(CliUsage(), kExitOk);
+  if (options.listOptions) return FinishStdout(CliOptionListing(), kExitOk);
   if (options.version) return FinishStdout(std::string(kProgram) + " " + product::kVersion + "\n", kExitOk);
 
   std::vector<std::string> captions;

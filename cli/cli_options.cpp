@@ -22,42 +22,207 @@ std::string Trimmed(const std::string& s) {
   return s.substr(a, b - a + 1);
 }
 
+bool NeedsFileName(std::string_view typed, const std::string& value, std::string& error) {
+  if (!value.empty()) return true;
+  error = "option '" + std::string(typed) + "' needs a file name";
+  return false;
+}
+
+const std::vector<CliOptionSpec> kOptions = {
+    {"--grammar", nullptr, "FILE", nullptr, "read the languages from this lang_grammar.xml",
+     [](CliOptions& o, std::string_view, const std::string& v, std::string&) {
+       o.grammarFile = v;
+       return true;
+     }},
+    {"--filters", nullptr, "FILE", nullptr,
+     "read the file types from this filter_tree.xml (its ticked items)",
+     [](CliOptions& o, std::string_view, const std::string& v, std::string&) {
+       o.filtersFile = v;
+       return true;
+     }},
+    {"--mode", nullptr, "N", nullptr, "the StatisticsMode bits to count with (default: preferences.ini)",
+     [](CliOptions& o, std::string_view, const std::string& v, std::string& error) {
+       int64_t n = 0;
+       if (!ParseInt(v, 1, INT32_MAX, n)) {
+         error = "--mode needs a positive whole number, not '" + v + "'";
+         return false;
+       }
+       o.mode = static_cast<int32_t>(n);
+       return true;
+     }},
+    {"--subfolders", nullptr, nullptr, nullptr, "search below each PATH (default: preferences.ini)",
+     [](CliOptions& o, std::string_view, const std::string&, std::string&) {
+       o.subfolders = true;
+       return true;
+     }},
+    {"--no-subfolders", nullptr, nullptr, nullptr, "count only the files directly in each PATH",
+     [](CliOptions& o, std::string_view, const std::string&, std::string&) {
+       o.subfolders = false;
+       return true;
+     }},
+    {"--by-file", nullptr, nullptr, nullptr, "list every file instead of the per-language table",
+     [](CliOptions& o, std::string_view, const std::string&, std::string&) {
+       o.byFile = true;
+       return true;
+     }},
+    {"--sort", nullptr, "KEYS", nullptr,
+     "order of the files: column captions or indices, each optionally\n"
+     "followed by :asc or :desc, primary key first (e.g. Lines:desc,0)",
+     [](CliOptions& o, std::string_view, const std::string& v, std::string&) {
+       o.sortKeys = v;
+       return true;
+     }},
+    {"--json", nullptr, nullptr, nullptr, "print the result as JSON",
+     [](CliOptions& o, std::string_view, const std::string&, std::string&) {
+       o.json = true;
+       return true;
+     }},
+    {"--report", nullptr, "FORMAT", "csv|xls|xml|html",
+     "write the application's report: csv, xls, xml or html",
+     [](CliOptions& o, std::string_view, const std::string& v, std::string& error) {
+       if (v != "csv" && v != "xls" && v != "xml" && v != "html") {
+         error = "--report must be csv, xls, xml or html, not '" + v + "'";
+         return false;
+       }
+       o.report = v;
+       return true;
+     }},
+    {"--output", "-o", "FILE", nullptr,
+     "where the report goes (a CSV report goes to standard output\n"
+     "without it; the other formats need it)",
+     [](CliOptions& o, std::string_view typed, const std::string& v, std::string& error) {
+       if (!NeedsFileName(typed, v, error)) return false;
+       o.output = v;
+       return true;
+     }},
+    {"--jobs", "-j", "N", nullptr, "number of files counted at once (default: the processors)",
+     [](CliOptions& o, std::string_view, const std::string& v, std::string& error) {
+       int64_t n = 0;
+       if (!ParseInt(v, 1, 1024, n)) {
+         error = "--jobs needs a whole number from 1 to 1024, not '" + v + "'";
+         return false;
+       }
+       o.jobs = static_cast<int>(n);
+       return true;
+     }},
+    {"--quiet", "-q", nullptr, nullptr, "no progress line on a terminal",
+     [](CliOptions& o, std::string_view, const std::string&, std::string&) {
+       o.quiet = true;
+       return true;
+     }},
+    {"--help", "-h", nullptr, nullptr, "show this help",
+     [](CliOptions& o, std::string_view, const std::string&, std::string&) {
+       o.help = true;
+       return true;
+     }},
+    {"--version", "-V", nullptr, nullptr, "show the version",
+     [](CliOptions& o, std::string_view, const std::string&, std::string&) {
+       o.version = true;
+       return true;
+     }},
+    {"--list-options", nullptr, nullptr, nullptr, "list the options, one per line, for completions",
+     [](CliOptions& o, std::string_view, const std::string&, std::string&) {
+       o.listOptions = true;
+       return true;
+     },
+     true},
+};
+
+const std::vector<CliCommandSpec> kCommands = {};
+
+const CliOptionSpec* FindOption(std::string_view name) {
+  for (const CliOptionSpec& spec : kOptions) {
+    if (name == spec.longName || (spec.shortName && name == spec.shortName)) return &spec;
+  }
+  return nullptr;
+}
+
+// The help column starts here; longer option texts put the help on the
+// next line.
+constexpr std::size_t kHelpColumn = 24;
+
+void AppendHelp(std::string& out, std::string head, const char* help) {
+  std::string_view text(help);
+  if (head.size() + 2 > kHelpColumn) {
+    out += head + "\n";
+    head.clear();
+  }
+  bool first = true;
+  while (true) {
+    const std::size_t nl = text.find('\n');
+    std::string line = first ? head : std::string();
+    line.resize(kHelpColumn, ' ');
+    line += text.substr(0, nl);
+    out += line + "\n";
+    first = false;
+    if (nl == std::string_view::npos) break;
+    text.remove_prefix(nl + 1);
+  }
+}
+
+std::string OneLine(const char* text) {
+  std::string line(text ? text : "");
+  for (char& c : line) {
+    if (c == '\n') c = ' ';
+  }
+  return line;
+}
+
 }  // namespace
 
-const char* CliUsage() {
-  return "Usage: tallyfox-cli [OPTIONS] PATH...\n"
-         "Counts the lines of code, comments and blanks in the source files below each PATH\n"
-         "(or in PATH itself when it names a file), with the languages and file types of\n"
-         "Tallyfox. Defaults come from the application's data files and preferences.ini,\n"
-         "which are only read.\n"
-         "\n"
-         "Options:\n"
-         "  --grammar FILE        read the languages from this lang_grammar.xml\n"
-         "  --filters FILE        read the file types from this filter_tree.xml (its ticked items)\n"
-         "  --mode N              the StatisticsMode bits to count with (default: preferences.ini)\n"
-         "  --subfolders          search below each PATH (default: preferences.ini)\n"
-         "  --no-subfolders       count only the files directly in each PATH\n"
-         "  --by-file             list every file instead of the per-language table\n"
-         "  --sort KEYS           order of the files: column captions or indices, each optionally\n"
-         "                        followed by :asc or :desc, primary key first (e.g. Lines:desc,0)\n"
-         "  --json                print the result as JSON\n"
-         "  --report FORMAT       write the application's report: csv, xls, xml or html\n"
-         "  -o, --output FILE     where the report goes (a CSV report goes to standard output\n"
-         "                        without it; the other formats need it)\n"
-         "  -j, --jobs N          number of files counted at once (default: the processors)\n"
-         "  -q, --quiet           no progress line on a terminal\n"
-         "  -h, --help            show this help\n"
-         "  -V, --version         show the version\n"
-         "\n"
-         "Exit status: 0 when everything was counted, 1 when a PATH or a data file could not\n"
-         "be read or a report could not be written, 2 for a usage error, 130 when stopped\n"
-         "with Ctrl+C.\n";
+const std::vector<CliOptionSpec>& CliOptionTable() { return kOptions; }
+
+const std::vector<CliCommandSpec>& CliCommandTable() { return kCommands; }
+
+std::string CliOptionListing() {
+  std::string out;
+  auto field = [](const char* s) { return std::string(s ? s : ""); };
+  for (const CliOptionSpec& spec : kOptions) {
+    out += std::string(spec.hidden ? "hidden-option" : "option") + "\t" + spec.longName + "\t" +
+           field(spec.shortName) + "\t" + field(spec.valueName) + "\t" + field(spec.choices) + "\t" +
+           OneLine(spec.help) + "\n";
+  }
+  for (const CliCommandSpec& command : kCommands) {
+    out += std::string("command\t") + command.name + "\t" + field(command.arguments) + "\t" +
+           OneLine(command.help) + "\n";
+  }
+  return out;
+}
+
+std::string CliUsage() {
+  std::string out =
+      "Usage: tallyfox-cli [OPTIONS] PATH...\n"
+      "Counts the lines of code, comments and blanks in the source files below each PATH\n"
+      "(or in PATH itself when it names a file), with the languages and file types of\n"
+      "Tallyfox. Defaults come from the application's data files and preferences.ini,\n"
+      "which are only read.\n";
+  if (!kCommands.empty()) {
+    out += "\nCommands:\n";
+    for (const CliCommandSpec& command : kCommands) {
+      AppendHelp(out, std::string("  ") + command.name + " " + command.arguments, command.help);
+    }
+  }
+  out += "\nOptions:\n";
+  for (const CliOptionSpec& spec : kOptions) {
+    if (spec.hidden) continue;
+    std::string head = "  ";
+    if (spec.shortName) head += std::string(spec.shortName) + ", ";
+    head += spec.longName;
+    if (spec.valueName) head += std::string(" ") + spec.valueName;
+    AppendHelp(out, head, spec.help);
+  }
+  out +=
+      "\n"
+      "Exit status: 0 when everything was counted, 1 when a PATH or a data file could not\n"
+      "be read or a report could not be written, 2 for a usage error, 130 when stopped\n"
+      "with Ctrl+C.\n";
+  return out;
 }
 
 bool ParseCliOptions(const std::vector<std::string>& args, CliOptions& options, std::string& error) {
   bool optionsEnded = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
-    std::string arg = args[i];
+    const std::string& arg = args[i];
     if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
       options.paths.push_back(arg);
       continue;
@@ -67,7 +232,7 @@ bool ParseCliOptions(const std::vector<std::string>& args, CliOptions& options, 
       continue;
     }
 
-    // --name=value and -jN / -oFILE forms.
+    // --name=value, and -jN / -oFILE for a short option with a value.
     std::string name = arg;
     std::optional<std::string> inlineValue;
     if (arg.rfind("--", 0) == 0) {
@@ -76,99 +241,37 @@ bool ParseCliOptions(const std::vector<std::string>& args, CliOptions& options, 
         name = arg.substr(0, eq);
         inlineValue = arg.substr(eq + 1);
       }
-    } else if (arg.size() > 2 && (arg[1] == 'j' || arg[1] == 'o')) {
-      name = arg.substr(0, 2);
-      inlineValue = arg.substr(2);
+    } else if (arg.size() > 2) {
+      const CliOptionSpec* shortSpec = FindOption(std::string_view(arg).substr(0, 2));
+      if (shortSpec && shortSpec->valueName) {
+        name = arg.substr(0, 2);
+        inlineValue = arg.substr(2);
+      }
     }
 
-    auto takeValue = [&](std::string& value) {
-      if (inlineValue) {
-        value = *inlineValue;
-        return true;
-      }
-      if (i + 1 >= args.size()) {
-        error = "option '" + name + "' needs a value";
-        return false;
-      }
-      value = args[++i];
-      return true;
-    };
-    auto noValue = [&]() {
-      if (inlineValue) {
-        error = "option '" + name + "' takes no value";
-        return false;
-      }
-      return true;
-    };
-
-    std::string value;
-    if (name == "--grammar") {
-      if (!takeValue(value)) return false;
-      options.grammarFile = value;
-    } else if (name == "--filters") {
-      if (!takeValue(value)) return false;
-      options.filtersFile = value;
-    } else if (name == "--mode") {
-      if (!takeValue(value)) return false;
-      int64_t n = 0;
-      if (!ParseInt(value, 1, INT32_MAX, n)) {
-        error = "--mode needs a positive whole number, not '" + value + "'";
-        return false;
-      }
-      options.mode = static_cast<int32_t>(n);
-    } else if (name == "--subfolders") {
-      if (!noValue()) return false;
-      options.subfolders = true;
-    } else if (name == "--no-subfolders") {
-      if (!noValue()) return false;
-      options.subfolders = false;
-    } else if (name == "--by-file") {
-      if (!noValue()) return false;
-      options.byFile = true;
-    } else if (name == "--sort") {
-      if (!takeValue(value)) return false;
-      options.sortKeys = value;
-    } else if (name == "--json") {
-      if (!noValue()) return false;
-      options.json = true;
-    } else if (name == "--report") {
-      if (!takeValue(value)) return false;
-      if (value != "csv" && value != "xls" && value != "xml" && value != "html") {
-        error = "--report must be csv, xls, xml or html, not '" + value + "'";
-        return false;
-      }
-      options.report = value;
-    } else if (name == "-o" || name == "--output") {
-      if (!takeValue(value)) return false;
-      if (value.empty()) {
-        error = "option '" + name + "' needs a file name";
-        return false;
-      }
-      options.output = value;
-    } else if (name == "-j" || name == "--jobs") {
-      if (!takeValue(value)) return false;
-      int64_t n = 0;
-      if (!ParseInt(value, 1, 1024, n)) {
-        error = "--jobs needs a whole number from 1 to 1024, not '" + value + "'";
-        return false;
-      }
-      options.jobs = static_cast<int>(n);
-    } else if (name == "-q" || name == "--quiet") {
-      if (!noValue()) return false;
-      options.quiet = true;
-    } else if (name == "-h" || name == "--help") {
-      if (!noValue()) return false;
-      options.help = true;
-    } else if (name == "-V" || name == "--version") {
-      if (!noValue()) return false;
-      options.version = true;
-    } else {
+    const CliOptionSpec* spec = FindOption(name);
+    if (!spec) {
       error = "unknown option '" + name + "'";
       return false;
     }
+    std::string value;
+    if (spec->valueName) {
+      if (inlineValue) {
+        value = *inlineValue;
+      } else if (i + 1 < args.size()) {
+        value = args[++i];
+      } else {
+        error = "option '" + name + "' needs a value";
+        return false;
+      }
+    } else if (inlineValue) {
+      error = "option '" + name + "' takes no value";
+      return false;
+    }
+    if (!spec->apply(options, name, value, error)) return false;
   }
 
-  if (options.help || options.version) return true;
+  if (options.help || options.version || options.listOptions) return true;
   if (options.paths.empty()) {
     error = "no PATH to count";
     return false;
@@ -229,7 +332,8 @@ bool ParseSortKeys(const std::string& text, const std::vector<std::string>& capt
     key.column = -1;
     int64_t index = -1;
     if (piece.find_first_not_of("0123456789") == std::string::npos) {
-      if (ParseInt(piece, 0, static_cast<int64_t>(captions.size()) - 1, index)) key.column = static_cast<int>(index);
+      if (ParseInt(piece, 0, static_cast<int64_t>(captions.size()) - 1, index))
+        key.column = static_cast<int>(index);
     } else {
       for (std::size_t c = 0; c < captions.size(); ++c) {
         if (CStringUtils::EqualsNoCase(captions[c], piece)) key.column = static_cast<int>(c);
@@ -238,8 +342,8 @@ bool ParseSortKeys(const std::string& text, const std::vector<std::string>& capt
     if (key.column < 0) {
       std::string known;
       for (const std::string& caption : captions) known += (known.empty() ? "" : ", ") + caption;
-      error = "--sort: no column '" + piece + "' (columns 0 to " + std::to_string(captions.size() - 1) + ": " +
-              known + ")";
+      error = "--sort: no column '" + piece + "' (columns 0 to " + std::to_string(captions.size() - 1) +
+              ": " + known + ")";
       return false;
     }
     for (const CliSortKey& k : keys) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // What the command line asked for.
@@ -21,7 +22,45 @@ struct CliOptions {
   bool quiet = false;
   bool help = false;
   bool version = false;
+  bool listOptions = false;
 };
+
+// Every option is one entry of this table: the parser, --help and the
+// hidden --list-options (for shell completions and the manual page) are
+// all made from it, so a new option is added here and nowhere else.
+struct CliOptionSpec {
+  const char* longName;   // "--jobs"
+  const char* shortName;  // "-j", or nullptr
+  const char* valueName;  // "N", or nullptr for an option without a value
+  // The values the option accepts, separated by '|', when they are a fixed
+  // set ("csv|xls|xml|html"); nullptr otherwise.
+  const char* choices;
+  // The help text; '\n' starts a continuation line.
+  const char* help;
+  // Stores the option. `typed` is the name as the user wrote it (for
+  // messages); `value` is empty for an option without a value.
+  bool (*apply)(CliOptions& options, std::string_view typed, const std::string& value, std::string& error);
+  bool hidden = false;  // accepted, not shown by --help
+};
+
+const std::vector<CliOptionSpec>& CliOptionTable();
+
+// The subcommands, given as the first argument.
+struct CliCommandSpec {
+  const char* name;       // "diff"
+  const char* arguments;  // "OLD NEW"
+  const char* help;
+};
+
+const std::vector<CliCommandSpec>& CliCommandTable();
+
+// One line per option, then one per subcommand, fields separated by a tab:
+//   option <TAB> long <TAB> short <TAB> value <TAB> choices <TAB> help
+//   command <TAB> name <TAB> arguments <TAB> help
+// Absent fields are empty; the help is on one line. Hidden options are
+// listed too, with "hidden-option" as the first field. This is what
+// `tallyfox-cli --list-options` prints.
+std::string CliOptionListing();
 
 // Parses argv (without argv[0]). On a usage error returns false with a
 // one-line message in `error`.
@@ -40,4 +79,4 @@ struct CliSortKey {
 bool ParseSortKeys(const std::string& text, const std::vector<std::string>& captions,
                    std::vector<CliSortKey>& keys, std::string& error);
 
-const char* CliUsage();
+std::string CliUsage();

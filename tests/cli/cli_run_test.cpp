@@ -118,6 +118,86 @@ TEST(CliProgram, UsageErrorsAndInformation) {
   }
 }
 
+// The option table is the one source of the parser, --help and the listing
+// that completions and the manual page are made from: each must name
+// exactly the table's entries.
+TEST(CliProgram, HelpAndListingShowEveryOptionTheProgramAccepts) {
+  const CliRun help = RunCli(std::vector<std::string>{"--help"});
+  const CliRun listing = RunCli(std::vector<std::string>{"--list-options"});
+  ASSERT_EQ(help.status, 0) << help.err;
+  ASSERT_EQ(listing.status, 0) << listing.err;
+
+  std::set<std::string> listed;
+  std::size_t start = 0;
+  while (start < listing.out.size()) {
+    const std::size_t end = listing.out.find('\n', start);
+    ASSERT_NE(end, std::string::npos) << "the listing ends in a line feed";
+    std::vector<std::string> fields;
+    std::size_t f = start;
+    while (true) {
+      const std::size_t tab = listing.out.find('\t', f);
+      if (tab == std::string::npos || tab > end) {
+        fields.push_back(listing.out.substr(f, end - f));
+        break;
+      }
+      fields.push_back(listing.out.substr(f, tab - f));
+      f = tab + 1;
+    }
+    start = end + 1;
+    ASSERT_FALSE(fields.empty());
+    if (fields[0] == "command") {
+      ASSERT_EQ(fields.size(), 4u) << listing.out;
+      listed.insert(fields[1]);
+      EXPECT_NE(help.out.find("  " + fields[1] + " "), std::string::npos) << fields[1];
+      continue;
+    }
+    ASSERT_TRUE(fields[0] == "option" || fields[0] == "hidden-option") << fields[0];
+    ASSERT_EQ(fields.size(), 6u) << listing.out;
+    const std::string& name = fields[1];
+    const std::string& shortName = fields[2];
+    const bool hasValue = !fields[3].empty();
+    EXPECT_FALSE(fields[5].empty()) << name << " has no help";
+    EXPECT_TRUE(listed.insert(name).second) << name << " listed twice";
+    if (!shortName.empty()) {
+      EXPECT_TRUE(listed.insert(shortName).second) << shortName << " listed twice";
+    }
+    // --help shows the visible ones with their value name, and no hidden one.
+    const std::string head = (shortName.empty() ? "  " : "  " + shortName + ", ") + name +
+                             (hasValue ? " " + fields[3] : std::string());
+    EXPECT_EQ(help.out.find(head) != std::string::npos, fields[0] == "option") << head;
+
+    // The program knows each name: given without its value it asks for
+    // one, given with a value where none belongs it refuses the value.
+    for (const std::string& typed : {name, shortName}) {
+      if (typed.empty()) continue;
+      const CliRun bare =
+          RunCli(hasValue ? std::vector<std::string>{typed} : std::vector<std::string>{name + "=x"});
+      EXPECT_EQ(bare.status, 2) << typed;
+      EXPECT_EQ(bare.err.find("unknown option"), std::string::npos) << typed << ": " << bare.err;
+      EXPECT_NE(bare.err.find(hasValue ? "needs a value" : "takes no value"), std::string::npos)
+          << typed << ": " << bare.err;
+    }
+    // Each offered choice is taken.
+    std::size_t c = 0;
+    while (!fields[4].empty() && c <= fields[4].size()) {
+      const std::size_t bar = std::min(fields[4].find('|', c), fields[4].size());
+      const std::string choice = fields[4].substr(c, bar - c);
+      const CliRun run = RunCli(std::vector<std::string>{name + "=" + choice});
+      EXPECT_EQ(run.err.find("'" + choice + "'"), std::string::npos)
+          << name << " refuses " << choice << ": " << run.err;
+      c = bar + 1;
+    }
+  }
+  EXPECT_FALSE(listed.empty());
+  // Nothing in --help that is not in the listing.
+  std::size_t at = 0;
+  while ((at = help.out.find("\n  -", at)) != std::string::npos) {
+    at += 3;
+    const std::size_t stop = help.out.find_first_of(", \n", at);
+    EXPECT_TRUE(listed.count(help.out.substr(at, stop - at))) << help.out.substr(at, stop - at);
+  }
+}
+
 TEST_F(CliTree, LanguageTableHasTheCoreNumbers) {
   for (const bool subfolders : {true, false}) {
     const CliRun run = Run({subfolders ? "--subfolders" : "--no-subfolders", src, lib});
