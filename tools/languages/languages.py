@@ -781,6 +781,96 @@ LANGUAGES: list[Language] = [
     L(2611, "godot_shader", "Godot Shader", ["*.gdshader", "*.gdshaderinc"], line=["//"], blocks=[C_BLOCK]),
 ]
 
+
+def bird_prose() -> list[Tok]:
+    """Literate source in Bird style: a line whose first character is not >
+    is prose, counted as comment; the > lines are the program."""
+    return ([c0(ch) for ch in string.digits + string.punctuation if ch != ">"]
+            + [c0i(ch) for ch in string.ascii_lowercase])
+
+
+# The languages added for breadth, by family as above.
+LANGUAGES += [
+    # --- BASIC ---------------------------------------------------------------
+    L(110, "brightscript", "BrightScript", ["*.brs"], **VB_LIKE),
+    L(111, "vba", "VBA", ["*.vba"], **VB_LIKE),
+    L(112, "softbridge_basic", "Softbridge Basic", ["*.sbl"], **VB_LIKE),
+    L(113, "visual_foxpro", "Visual FoxPro", ["*.sca"], line=[c0("*"), "&&", c0i("note ")], strings=[DQ, SQ]),
+    L(114, "powerbuilder", "PowerBuilder", ["*.pbt", "*.sra", "*.srf", "*.srm", "*.srs", "*.sru", "*.srw"],
+      line=["//"], escapes=["~"], blocks=[C_BLOCK], strings=[DQ, SQ]),
+
+    # --- C and C++ -------------------------------------------------------------
+    L(212, "holyc", "HolyC", ["*.hc"], **C_LIKE),
+    L(213, "windows_rc", "Windows Resource File", ["*.rc", "*.rc2"], **SLASH_DQ),
+    L(214, "windows_mc", "Windows Message File", ["*.mc"], line=[c0(";")]),
+    L(215, "windows_def", "Windows Module Definition", ["*.def"], line=[";"], strings=[DQ, SQ]),
+    L(216, "tablegen", "TableGen", ["*.td"], **SLASH_DQ),
+    L(217, "dtrace", "DTrace", ["*.d"], **SLASH_DQ,
+      note="Shares *.d with D, which comes first."),
+    L(218, "logos", "Logos", ["*.x", "*.xm", "*.xi"], **C_LIKE),
+
+    # --- Java and the JVM ------------------------------------------------------
+    L(310, "aspectj", "AspectJ", ["*.aj"], **JAVA_LIKE),
+    L(311, "xtend", "Xtend", ["*.xtend"],
+      line=["//"], escapes=["\\"], blocks=[C_BLOCK], strings=[TRIPLE_SQ, DQ, SQ]),
+    L(312, "gsp", "Groovy Server Pages", ["*.gsp"],
+      blocks=[("<%--", "--%>"), ("%{--", "--}%"), HTML_BLOCK], strings=[DQ]),
+    L(313, "jsf", "JavaServer Faces", ["*.jsf"], blocks=[HTML_BLOCK]),
+    L(314, "fxml", "FXML", ["*.fxml"], **XML_LIKE),
+
+    # --- JavaScript and the web --------------------------------------------------
+    L(416, "imba", "Imba", ["*.imba"], line=["# ", "#\t"], escapes=["\\"], blocks=[("###", "###")],
+      strings=[DQ, SQ, BT], note="A # comment needs a blank after the #."),
+    L(417, "reasonml", "ReasonML", ["*.re", "*.rei"],
+      line=["//"], escapes=["\\"], blocks=[C_BLOCK], strings=[DQ],
+      note="Nested block comments close at the first */."),
+    L(418, "derw", "Derw", ["*.derw"], line=["--"], escapes=["\\"], blocks=[("{-", "-}")], strings=[DQ, BT]),
+    L(419, "visualforce_page", "Visualforce Page", ["*.page"], blocks=[HTML_BLOCK]),
+    L(420, "visualforce_component", "Visualforce Component", ["*.component"], blocks=[HTML_BLOCK]),
+    L(421, "rapydscript", "RapydScript", ["*.pyj"], **PYTHON_LIKE),
+
+    # --- Scripting languages -----------------------------------------------------
+    L(514, "ring", "Ring", ["*.ring", "*.rh", "*.rform"],
+      line=["#", "//"], blocks=[C_BLOCK], strings=[DQ, SQ, BT]),
+    L(515, "umka", "Umka", ["*.um"], **C_LIKE),
+    L(516, "oscript", "LiveLink OScript", ["*.oscript"], line=["//"], blocks=[C_BLOCK], strings=[DQ, SQ]),
+    L(517, "denizenscript", "DenizenScript", ["*.dsc"], line=SHELL_HASH),
+    L(518, "robotframework", "Robot Framework", ["*.robot"], line=SHELL_HASH,
+      note="Comment and [Documentation] settings count as code."),
+
+    # --- Shells and command languages ------------------------------------------------
+    L(613, "kermit", "Kermit", ["*.ksc"], line=[c0("#"), c0(";"), " ;", "\t;", " #", "\t#"]),
+
+    # --- Systems languages ---------------------------------------------------------
+    L(710, "carbon", "Carbon", ["*.carbon"], line=["//"], escapes=["\\"], strings=[TRIPLE_SQ, DQ, SQ]),
+    L(711, "hoon", "Hoon", ["*.hoon"], line=["::"], escapes=["\\"], strings=[DQ, SQ]),
+    L(712, "pony", "Pony", ["*.pony"],
+      line=["//"], escapes=["\\"], blocks=[C_BLOCK], strings=[TRIPLE_DQ, DQ], chars=[SQ],
+      note="Docstrings are string literals and count as code. Nested block comments close at the first */."),
+
+    # --- .NET ------------------------------------------------------------------------
+    L(906, "nemerle", "Nemerle", ["*.n"], **C_LIKE),
+    L(907, "xpp", "X++", ["*.xpo", "*.xpp"], **SLASH_DQ_SQ),
+
+    # --- Functional languages and Lisps --------------------------------------------------
+    L(1016, "lfe", "LFE", ["*.lfe"], **LISP_LIKE),
+    L(1017, "clean", "Clean", ["*.icl", "*.dcl"], **C_LIKE,
+      note="Nested block comments close at the first */."),
+    L(1018, "futhark", "Futhark", ["*.fut"], line=["--"], escapes=["\\"], strings=[DQ]),
+    L(1019, "lem", "Lem", ["*.lem"], **ML_LIKE, note="Nested comments close at the first *)."),
+    L(1020, "literate_idris", "Literate Idris", ["*.lidr"],
+      line=bird_prose() + ["--"], escapes=["\\"], blocks=[("{-", "-}")], strings=[DQ],
+      note="Only Bird style: a line that starts with > is code, any other prose (a line that starts with "
+           "a character beyond ASCII reads as code)."),
+
+    # --- Data science and mathematics ---------------------------------------------------
+    L(1114, "igor_pro", "Igor Pro", ["*.ipf"], line=["//"], escapes=["\\"], strings=[DQ]),
+    L(1115, "nastran_dmap", "NASTRAN DMAP", ["*.dmap"], line=["$"]),
+    L(1116, "patran", "Patran Command Language", ["*.pcl", "*.ses"],
+      line=[c0("#"), c0("$#")], blocks=[C_BLOCK], strings=[DQ]),
+    L(1117, "ample", "AMPLE", ["*.ample", "*.dofile", "*.startup"], line=["//"], strings=[DQ]),
+]
+
 # When two ticked groups claim the same file name, the group higher in the
 # tree wins. Every overlap between two languages' patterns must be listed
 # here, winner first; the generator orders the tree (alphabetically
@@ -820,4 +910,6 @@ PRECEDENCE: list[tuple[list[str], str]] = [
     (["jsonc", "json"], "tsconfig.json and the like allow comments and must be matched before *.json."),
     (["maven", "ant", "xml"], "pom.xml and build.xml must be matched before *.xml."),
     (["sourcepawn", "spice"], "SourceMod plugins are the most common .sp files."),
+    (["windows_def", "modula2"], "Module-definition files of Windows DLLs are the more common .def files."),
+    (["d_lang", "dtrace"], "D has far more .d files than DTrace scripts."),
 ]
