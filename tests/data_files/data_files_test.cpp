@@ -106,6 +106,10 @@ TEST(ShippedGrammars, LoadEveryLanguageOnceWithoutComplaint) {
 }
 
 TEST(ShippedGrammars, EveryLanguageIsNamedAndEveryTokenComplete) {
+  std::set<int32_t> ticked;
+  for (const CFilterTreeItem* group : Groups()) {
+    if (group->GetCheckState() != CHECK_UNCHECKED) ticked.insert(CFilterTree::GroupLanguageType(*group));
+  }
   std::set<std::string> names;
   for (const auto& [type, entry] : Data().registry.GetEntries()) {
     SCOPED_TRACE("type " + std::to_string(type) + " " + entry->name);
@@ -129,7 +133,10 @@ TEST(ShippedGrammars, EveryLanguageIsNamedAndEveryTokenComplete) {
       EXPECT_FALSE(g.SingleCharacterAt(i).start.empty());
       EXPECT_FALSE(g.SingleCharacterAt(i).end.empty());
     }
-    EXPECT_GT(g.LineCommentCount() + g.BlockCommentCount() + g.StringCount(), 0) << "a grammar with no tokens";
+    // Plain text and patches have nothing to follow; such formats start unticked.
+    if (g.LineCommentCount() + g.BlockCommentCount() + g.StringCount() == 0) {
+      EXPECT_EQ(ticked.count(type), 0u) << "a ticked grammar with no tokens";
+    }
   }
 }
 

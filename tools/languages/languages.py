@@ -142,6 +142,8 @@ FAMILIES = {
     2400: "Games, automation and installers",
     2500: "Smart contracts",
     2600: "GPU and shader languages",
+    2700: "Graphics, CAD and music",
+    2800: "Parsers and grammars",
 }
 
 # What each built-in counter does, for the table of types.
@@ -656,7 +658,7 @@ LANGUAGES: list[Language] = [
 
     # --- Data formats and XML dialects ----------------------------------------------------------------
     L(2001, "json", "JSON", ["*.json", "*.geojson", "*.topojson", "*.webmanifest", "*.har", "*.jsonl", "*.ndjson",
-                             "*.avsc", "*.jsonld", "*.gltf", "*.ipynb"],
+                             "*.avsc", "*.jsonld", "*.gltf"],
       checked=False, escapes=["\\"], strings=[DQ]),
     L(2002, "jsonc", "JSON with Comments", ["*.jsonc", "tsconfig.json", "tsconfig.*.json", "jsconfig.json",
                                            "jsconfig.*.json", ".eslintrc.json", ".eslintrc", ".jshintrc",
@@ -869,6 +871,119 @@ LANGUAGES += [
     L(1116, "patran", "Patran Command Language", ["*.pcl", "*.ses"],
       line=[c0("#"), c0("$#")], blocks=[C_BLOCK], strings=[DQ]),
     L(1117, "ample", "AMPLE", ["*.ample", "*.dofile", "*.startup"], line=["//"], strings=[DQ]),
+
+    # --- Build files and containers --------------------------------------------------------
+    L(1221, "proguard", "ProGuard", ["*.pro"], line=["#"],
+      note="Shares *.pro with QMake, which comes first."),
+    L(1222, "nant", "NAnt", ["*.build"], **XML_LIKE),
+
+    # --- Configuration and infrastructure ------------------------------------------------
+    L(1322, "saltstack", "SaltStack", ["*.sls"], line=SHELL_HASH,
+      note="Shares *.sls with Scheme, which comes first."),
+    L(1323, "junos", "Juniper Junos", ["*.junos"], line=[c0("#"), " #"], blocks=[C_BLOCK], strings=[DQ]),
+    L(1324, "unity_prefab", "Unity Prefab", ["*.prefab", "*.mat"], checked=False, line=[c0("#")],
+      note="Unticked: Unity writes these files; *.mat is also a MATLAB data file."),
+
+    # --- Pascal, Ada and classic languages ------------------------------------------------
+    L(1407, "modula3", "Modula-3", ["*.m3", "*.i3", "*.mg", "*.ig"], escapes=["\\"], blocks=[("(*", "*)")],
+      strings=[DQ], chars=[SQ],
+      note="Nested comments close at the first *)."),
+    L(1408, "delphi_form", "Delphi Form", ["*.dfm", "*.lfm"], strings=[SQ],
+      note="A form holds no comments; braces hold binary data."),
+    L(1409, "plm", "PL/M", ["*.plm", "*.lit"], blocks=[C_BLOCK], strings=[SQ]),
+
+    # --- Interface and schema languages -------------------------------------------------------
+    L(1514, "slice", "Slice", ["*.ice"], **SLASH_DQ),
+    L(1515, "mojom", "Mojom", ["*.mojom"], line=["//"], blocks=[C_BLOCK], strings=[DQ]),
+    L(1516, "p4", "P4", ["*.p4"], **SLASH_DQ),
+    L(1517, "ttcn", "TTCN-3", ["*.ttcn", "*.ttcn3", "*.ttcnpp", "*.ttcn2"], **SLASH_DQ),
+    L(1518, "qt_linguist", "Qt Linguist", ["*.ts"], **XML_LIKE,
+      note="Shares *.ts with TypeScript, which comes first."),
+
+    # --- Mainframe and legacy languages -------------------------------------------------------
+    L(1610, "harbour", "Harbour", ["*.hb"],
+      line=["//", "&&", c0("*"), c0i("note ")], blocks=[C_BLOCK], strings=[DQ, SQ]),
+    L(1611, "adso", "ADSO/IDSM", ["*.adso"], line=[c0("*+"), c0("*!")]),
+    L(1612, "focus", "Focus", ["*.focexec", "*.fex"], line=[c0("-*")]),
+    L(1613, "oracle_forms", "Oracle Forms", ["*.fmt"], blocks=[C_BLOCK], strings=[SQ]),
+    L(1614, "oracle_reports", "Oracle Reports", ["*.rex"], blocks=[C_BLOCK], strings=[SQ],
+      note="Shares *.rex with REXX, which comes first."),
+    L(1615, "mumps", "MUMPS", ["*.mps", "*.m"], line=[";"], strings=[DQ],
+      note="Shares *.m with Objective-C, MATLAB and others, which come first."),
+    L(1616, "dal", "DAL", ["*.da"], blocks=[("[", "]")]),
+    L(1617, "gencat", "Gencat NLS", ["*.msg"], line=[c0("$ "), c0("$\t")],
+      note="A $ line is a comment when a blank follows the $; $set and $quote are directives."),
+    L(1618, "tnsdl", "TNSDL", ["*.cii", "*.cin", "*.in1", "*.in2", "*.in3", "*.in4", "*.interface", "*.rou", "*.sdl",
+                               "*.sdt", "*.spd", "*.ssc", "*.sst"], **SLASH_DQ),
+    L(1619, "ipl", "IPL", ["*.ipl"], **SLASH_DQ),
+    L(1620, "dxl", "DOORS Extension Language", ["*.dxl"], **SLASH_DQ),
+    L(1621, "ccs", "CCS", ["*.ccs"], blocks=[C_BLOCK], strings=[DQ]),
+    L(1622, "teamcenter_met", "Teamcenter met", ["*.met"], blocks=[C_BLOCK], strings=[DQ]),
+    L(1623, "teamcenter_mth", "Teamcenter mth", ["*.mth"], line=[c0("#")]),
+
+    # --- Markup and documents -------------------------------------------------------------------
+    L(1716, "rst", "reStructuredText", ["*.rst", "*.rest", "*.rst.txt", "*.rest.txt"], checked=False,
+      line=[c0(".. ")],
+      note="Only the line of the .. marker counts as comment, also for directives; the indented lines "
+           "of a comment block count as text."),
+    L(1717, "text", "Text", ["*.txt", "*.text"], checked=False),
+    L(1718, "dita", "DITA", ["*.dita", "*.ditamap"], checked=False, **XML_LIKE),
+
+    # --- Stylesheets ------------------------------------------------------------------------------
+    L(1807, "sugarss", "SugarSS", ["*.sss"], **CSS_LIKE),
+    L(1808, "wxss", "WXSS", ["*.wxss"], escapes=["\\"], blocks=[C_BLOCK], strings=[DQ, SQ]),
+    L(1809, "tss", "Titanium Style Sheet", ["*.tss"], line=["//"], blocks=[C_BLOCK], strings=[DQ, SQ]),
+
+    # --- Templates -----------------------------------------------------------------------------------
+    L(1921, "eex", "EEx", ["*.eex", "*.leex"], blocks=[("<%#", "%>"), HTML_BLOCK]),
+    L(1922, "heex", "HTML EEx", ["*.heex"], blocks=[("<%!--", "--%>"), ("<%#", "%>"), HTML_BLOCK]),
+    L(1923, "ecr", "Embedded Crystal", ["*.ecr"], blocks=[("<%#", "%>"), HTML_BLOCK]),
+    L(1924, "ecpp", "ECPP", ["*.ecpp"], blocks=[("<%doc>", "</%doc>"), ("<#", "#>"), HTML_BLOCK]),
+    L(1925, "builder", "Builder", ["*.builder"], **HASH_DQ_SQ),
+    L(1926, "diet", "Diet", ["*.dt"], line=[c0("//")]),
+
+    # --- Data formats and XML dialects ----------------------------------------------------------------
+    L(2018, "jupyter", "Jupyter Notebook", ["*.ipynb"], checked=False, escapes=["\\"], strings=[DQ],
+      note="Unticked: a notebook is JSON that holds its cells' outputs as well as their code."),
+    L(2019, "csv", "CSV", ["*.csv"], checked=False, strings=[DQ],
+      note="A quoted field may span lines; a doubled quote inside it closes and reopens the string."),
+    L(2020, "diff", "Diff", ["*.diff", "*.patch"], checked=False),
+    L(2021, "xmi", "XMI", ["*.xmi"], checked=False, **XML_LIKE),
+    L(2022, "biztalk_odx", "BizTalk Orchestration", ["*.odx"], checked=False, line=[c0("#")], blocks=[HTML_BLOCK]),
+    L(2023, "biztalk_btp", "BizTalk Pipeline", ["*.btp"], checked=False, **XML_LIKE),
+    L(2024, "installshield", "InstallShield", ["*.ism"], checked=False, **XML_LIKE),
+    L(2025, "mxml", "MXML", ["*.mxml"], line=["//"], escapes=["\\"], blocks=[HTML_BLOCK, C_BLOCK], strings=[DQ],
+      note="// and /* */ of the ActionScript count also outside scripts; apostrophes in text are not followed."),
+    L(2026, "wxml", "WXML", ["*.wxml"], blocks=[HTML_BLOCK]),
+
+    # --- SQL -------------------------------------------------------------------------------------------
+    L(2111, "xquery", "XQuery", ["*.xq", "*.xql", "*.xqm", "*.xquery", "*.xqy"], blocks=[("(:", ":)")],
+      strings=[DQ, SQ], note="Nested comments close at the first :)."),
+    L(2112, "pig", "Pig Latin", ["*.pig"], line=["--"], escapes=["\\"], blocks=[C_BLOCK], strings=[SQ, DQ]),
+    L(2113, "drools", "Drools", ["*.drl"], line=["//", "#"], escapes=["\\"], blocks=[C_BLOCK], strings=[DQ, SQ]),
+
+    # --- Hardware description ----------------------------------------------------------------------------
+    # Code stands between <' and '>; what lies outside is text.
+    L(2209, "specman", "Specman e", ["*.e"], line=["//", "--"], escapes=["\\"], blocks=[("'>", "<'")], strings=[DQ],
+      note="Text before the first <' counts as code; text between '> and the next <' as comment. "
+           "Shares *.e with Eiffel, which comes first."),
+
+    # --- Logic and proof --------------------------------------------------------------------------------------
+    L(2307, "logtalk", "Logtalk", ["*.lgt", "*.logtalk"], line=["%"], escapes=["\\"], blocks=[C_BLOCK],
+      strings=[DQ, SQ]),
+    L(2308, "fsl", "Finite State Language", ["*.fsl", "*.jssm"], **SLASH_DQ),
+
+    # --- Games, automation and installers -------------------------------------------------------------------
+    L(2417, "kvlang", "kvlang", ["*.kv"], line=[c0("# "), c0("#\t")],
+      note="#: starts a directive, not a comment; so does # followed by anything but a blank."),
+    L(2418, "gherkin", "Gherkin", ["*.feature"], line=[c0("#")], strings=[TRIPLE_DQ, ("```", "```")],
+      note="Doc strings are followed, so that a # line inside one is text."),
+
+    # --- Smart contracts ------------------------------------------------------------------------------------------
+    L(2503, "cairo", "Cairo", ["*.cairo"], line=["//", c0("# "), c0("#\t")], escapes=["\\"], strings=[DQ, SQ],
+      note="# comments of Cairo 0 count at the start of a line; #[ attributes stay code."),
+    L(2504, "circom", "Circom", ["*.circom"], **SLASH_DQ),
+    L(2505, "teal", "TEAL", ["*.teal"], line=["//"], escapes=["\\"], strings=[DQ]),
 ]
 
 # When two ticked groups claim the same file name, the group higher in the
@@ -876,7 +991,7 @@ LANGUAGES += [
 # here, winner first; the generator orders the tree (alphabetically
 # otherwise) so that each winner comes before the others.
 PRECEDENCE: list[tuple[list[str], str]] = [
-    (["objective_c", "matlab", "octave", "mathematica", "mercury"],
+    (["objective_c", "matlab", "octave", "mathematica", "mercury", "mumps"],
      "Objective-C has the most .m files (every iOS and macOS project); MATLAB comes next, then the "
      "languages that share its file type."),
     (["apex", "vb6", "tex"],
@@ -912,4 +1027,12 @@ PRECEDENCE: list[tuple[list[str], str]] = [
     (["sourcepawn", "spice"], "SourceMod plugins are the most common .sp files."),
     (["windows_def", "modula2"], "Module-definition files of Windows DLLs are the more common .def files."),
     (["d_lang", "dtrace"], "D has far more .d files than DTrace scripts."),
+    (["qmake", "prolog", "proguard"], "ProGuard rules come after Qt projects and Prolog in .pro."),
+    (["scheme", "saltstack"], "*.sls was Scheme's first; SaltStack states follow."),
+    (["typescript", "qt_linguist"], "TypeScript has far more .ts files than Qt translations."),
+    (["rexx", "oracle_reports"], "REXX has more .rex files than Oracle Reports."),
+    (["eiffel", "specman"], "Eiffel keeps .e; Specman e follows."),
+    (["meson", "nant"], "meson.build is Meson's, not a NAnt script."),
+    (["cmake", "meson", "pip_requirements", "rst", "text"],
+     "CMakeLists.txt, meson_options.txt, requirements.txt and *.rst.txt are more than text."),
 ]
