@@ -133,8 +133,10 @@ int RunCli(const std::vector<std::string>& args) {
   }
 
   // The application's own data, found as the application finds it; the
-  // command line reads it and never writes any of it.
+  // command line reads it and never writes any of it. Without any data
+  // folder the copies built into the program stand in for the shipped ones.
   FindAppFolder();
+  UseBuiltInDataWhenNoneFound();
   COptions preferences;
   ReadOptionsFrom(PreferencesPath(), preferences);
   const int32_t mode = options.mode.value_or(preferences.StatisticsMode);

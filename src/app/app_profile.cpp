@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/ini_file.h"
+#include "platform/save_failures.h"
 
 std::string CAppProfile::GetProfileString(std::string_view section, std::string_view entry,
                                           std::string_view defaultValue) const {
@@ -20,9 +21,12 @@ bool CAppProfile::WriteProfileString(std::string_view section, std::string_view 
   int error = 0;
   // An existing file that cannot be read must not be replaced by one that
   // holds only this entry.
-  if (!doc.Load(m_path, &error) && error != ENOENT) return false;
+  if (!doc.Load(m_path, &error) && error != ENOENT && error != ENOTDIR) {
+    return brindle::NoteUnreadable(m_path, error);
+  }
   if (!doc.SetValue(section, entry, value)) return false;
-  return doc.Save(m_path);
+  const bool saved = doc.Save(m_path, &error);
+  return brindle::NoteSave(m_path, saved, error);
 }
 
 CAppProfile& AppProfile() {

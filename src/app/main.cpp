@@ -1,11 +1,16 @@
-// Tallyfox: the desktop application. It takes no command line arguments.
+// Tallyfox: the desktop application. Besides --help and --version the
+// command line does not change what it does.
 #include <QApplication>
 #include <QByteArray>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 #include "app/ui/main_app.h"
+#include "languages/data_files.h"
 #include "languages/lang_grammar_registry.h"
+#include "platform/product_info.h"
 
 namespace {
 
@@ -34,9 +39,45 @@ void StartupMessageHandler(QtMsgType type, const QMessageLogContext& context, co
   std::_Exit(1);
 }
 
+std::string Usage() {
+  const DataFolders& folders = GetDataFolders();
+  return std::string("Usage: tallyfox [--help | --version]\n"
+                     "\n"
+                     "Counts the lines of source code in the folders you choose: lines, code,\n"
+                     "comment, mixed and blank lines per file, with totals and reports.\n"
+                     "It opens its window; folders, file types and options are chosen there.\n"
+                     "\n"
+                     "  -h, --help     show this help and exit\n"
+                     "  -V, --version  show the version and exit\n"
+                     "\n"
+                     "Settings are kept in ") +
+         folders.user + "\nShipped data is read from " + folders.defaults +
+         "\nCounting from the command line: tallyfox-cli --help\n";
+}
+
+// --help and --version are answered without a window; anything after "--"
+// is not an option.
+int AnswerInformationOption(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const char* arg = argv[i];
+    if (std::strcmp(arg, "--") == 0) break;
+    if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
+      const std::string text = Usage();
+      std::fwrite(text.data(), 1, text.size(), stdout);
+      return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+    }
+    if (std::strcmp(arg, "--version") == 0 || std::strcmp(arg, "-V") == 0) {
+      std::printf("tallyfox %s\n", product::kVersion);
+      return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+    }
+  }
+  return -1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const int answered = AnswerInformationOption(argc, argv); answered >= 0) return answered;
   // Without any window system Qt would abort; say so in one line instead.
   if (!IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY") && !IsSet("QT_QPA_PLATFORM")) {
     std::fprintf(stderr, "%s (neither DISPLAY nor WAYLAND_DISPLAY is set)\n", kNoDisplay);
@@ -59,5 +100,7 @@ int main(int argc, char** argv) {
   }
   // The grammars' user copy, once the application object has finished.
   CLangGrammarRegistry::SaveAndDestroyInstance();
+  // Every setting of the run has been saved, or has failed to be: say which.
+  ShowSaveFailures();
   return result;
 }

@@ -6,6 +6,7 @@
 #include "languages/data_files.h"
 #include "platform/c_number.h"
 #include "platform/ini_file.h"
+#include "platform/save_failures.h"
 
 namespace {
 
@@ -61,11 +62,14 @@ bool WriteOptionsTo(const std::string& path, const COptions& options) {
   brindle::CIniDocument ini;
   int error = 0;
   // A file that exists but cannot be read is left alone, not replaced.
-  if (!ini.Load(path, &error) && error != ENOENT) return false;
+  if (!ini.Load(path, &error) && error != ENOENT && error != ENOTDIR) {
+    return brindle::NoteUnreadable(path, error);
+  }
   ini.SetValue(kSection, "SearchIncludeSubFolders", std::to_string(options.SearchIncludeSubFolders));
   ini.SetValue(kSection, "MaxItemsInFilterComboBox", std::to_string(options.MaxItemsInFilterComboBox));
   ini.SetValue(kSection, "StatisticsMode", std::to_string(options.StatisticsMode));
-  return ini.Save(path);
+  const bool saved = ini.Save(path, &error);
+  return brindle::NoteSave(path, saved, error);
 }
 
 bool ReadOptions() {

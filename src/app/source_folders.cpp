@@ -11,6 +11,7 @@
 #include "platform/c_number.h"
 #include "platform/file_utils.h"
 #include "platform/string_utils.h"
+#include "platform/save_failures.h"
 #include "platform/trace.h"
 
 namespace {
@@ -245,7 +246,7 @@ bool CSourceFolderList::SaveSourceFolders(const std::string& iniPath, const COpt
   std::string text;
   int error = 0;
   // A file that exists but cannot be read is left alone, not replaced.
-  if (!brindle::ReadWholeFile(iniPath, text, &error) && error != ENOENT) return false;
+  if (!brindle::ReadWholeFile(iniPath, text, &error) && error != ENOENT && error != ENOTDIR) return brindle::NoteUnreadable(iniPath, error);
   const auto storable = [](const std::string& value) { return value.find_first_of("\r\n") == std::string::npos; };
   std::vector<std::pair<std::string, std::string>> entries;
   entries.reserve(2 * m_rows.size() + 1);
@@ -262,7 +263,8 @@ bool CSourceFolderList::SaveSourceFolders(const std::string& iniPath, const COpt
   }
   const std::string& last = options.LastSelectedSrcFolder;
   entries.emplace_back(kLastFolderKey, storable(last) ? std::string(Trim(last)) : std::string());
-  return brindle::WriteFileAtomically(iniPath, ReplaceSection(text, kSection, entries));
+  const bool saved = brindle::WriteFileAtomically(iniPath, ReplaceSection(text, kSection, entries), &error);
+  return brindle::NoteSave(iniPath, saved, error);
 }
 
 void CSourceFolderList::LoadSourceFolders() { LoadSourceFolders(PreferencesPath(), GetOptions()); }

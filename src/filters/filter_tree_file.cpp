@@ -9,6 +9,7 @@
 
 #include "filters/filter_tree.h"
 #include "languages/data_files.h"
+#include "platform/save_failures.h"
 #include "platform/trace.h"
 
 namespace {
@@ -82,7 +83,7 @@ bool CFilterTree::SaveFilterTree(const std::string& pathIn) const {
   std::string error;
   if (!SaveDataDocument(document, path, error)) {
     brindle::Trace("Failed to save file %s. Error=%s.\n", path.c_str(), error.c_str());
-    return false;
+    return brindle::NoteSave(path, false, 0, error);
   }
-  return true;
+  return brindle::NoteSave(path, true, 0);
 }

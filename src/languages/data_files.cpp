@@ -1,5 +1,6 @@
 #include "languages/data_files.h"
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <string_view>
@@ -20,9 +22,12 @@
 
 namespace {
 
-std::mutex g_appFolderMutex;
-std::string g_appFolder;
-bool g_appFolderSet = false;
+std::mutex g_foldersMutex;
+DataFolders g_folders;
+bool g_foldersSet = false;
+
+const BuiltInDataFile* g_builtIn = nullptr;
+std::size_t g_builtInCount = 0;
 
 std::string SystemErrorText(int code) { return std::strerror(code); }
 
@@ -38,18 +43,87 @@ void StripTrailingSlashes(std::string& folder) {
   while (!folder.empty() && folder.back() == '/') folder.pop_back();
 }
 
-}  // namespace
-
-std::string AppFolderForExecutable(const std::string& executablePath) {
+std::string ExecutableFolder(const std::string& executablePath) {
   const std::size_t slash = executablePath.find_last_of('/');
   std::string folder = slash == std::string::npos ? std::string() : executablePath.substr(0, slash + 1);
   StripTrailingSlashes(folder);
+  return folder;
+}
+
+std::string ParentOf(const std::string& folder) {
+  const std::size_t parent = folder.find_last_of('/');
+  return parent == std::string::npos ? folder : folder.substr(0, parent);
+}
+
+std::string AccountHome() {
+  std::vector<char> buffer(16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found || !found->pw_dir) {
+    return std::string();
+  }
+  return found->pw_dir;
+}
+
+std::string Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? std::string(value) : std::string();
+}
+
+DataFolders OldLayout(const std::string& folder) {
+  DataFolders folders;
+  folders.app = folder;
+  folders.defaults = folder + "/dat/default";
+  folders.user = folder + "/dat/user";
+  folders.help = folder + "/help";
+  folders.kind = DataFolders::Kind::Beside;
+  return folders;
+}
+
+}  // namespace
+
+std::string UserConfigFolder(const std::string& configHome, const std::string& home) {
+  std::string base;
+  if (!configHome.empty() && configHome.front() == '/') {
+    base = configHome;
+  } else {
+    std::string h = !home.empty() && home.front() == '/' ? home : AccountHome();
+    // Without any home the user copies stay in the working folder's
+    // .config rather than at the root of the file system.
+    base = (h.empty() ? std::string(".") : h);
+    StripTrailingSlashes(base);
+    base += "/.config";
+  }
+  StripTrailingSlashes(base);
+  return base + "/tallyfox";
+}
+
+std::string AppFolderForExecutable(const std::string& executablePath) {
+  const std::string folder = ExecutableFolder(executablePath);
   if (brindle::FileExists(folder + "/dat/default/filter_tree.xml")) return folder;
   // Only one level up is tried, and it is not tested: a binary in bin/ beside
   // dat/ finds the tree above it.
-  const std::size_t parent = folder.find_last_of('/');
-  if (parent == std::string::npos) return folder;
-  return folder.substr(0, parent);
+  return ParentOf(folder);
+}
+
+DataFolders DataFoldersForExecutable(const std::string& executablePath, const std::string& configHome,
+                                     const std::string& home) {
+  const std::string app = AppFolderForExecutable(executablePath);
+  DataFolders folders = OldLayout(app);
+  if (brindle::FileExists(folders.defaults + "/filter_tree.xml")) {
+    if (!brindle::IsDirectory(folders.user)) folders.user = UserConfigFolder(configHome, home);
+    return folders;
+  }
+  const std::string share = app + "/share/tallyfox";
+  folders.user = UserConfigFolder(configHome, home);
+  if (brindle::FileExists(share + "/filter_tree.xml")) {
+    folders.defaults = share;
+    folders.help = share + "/help";
+    folders.kind = DataFolders::Kind::Installed;
+  } else {
+    folders.kind = DataFolders::Kind::NotFound;
+  }
+  return folders;
 }
 
 void FindAppFolder() {
@@ -61,23 +135,57 @@ void FindAppFolder() {
     exe = (::getcwd(cwd.data(), cwd.size()) ? std::string(cwd.data()) : std::string(".")) + "/tallyfox";
     brindle::Trace("Cannot read /proc/self/exe; application folder taken from %s\n", exe.c_str());
   }
-  SetAppFolder(AppFolderForExecutable(exe));
+  SetDataFolders(DataFoldersForExecutable(exe, Environment("XDG_CONFIG_HOME"), Environment("HOME")));
 }
 
-void SetAppFolder(const std::string& folder) {
-  std::lock_guard<std::mutex> lock(g_appFolderMutex);
-  g_appFolder = folder;
-  g_appFolderSet = true;
+void SetDataFolders(const DataFolders& folders) {
+  std::lock_guard<std::mutex> lock(g_foldersMutex);
+  g_folders = folders;
+  g_foldersSet = true;
 }
 
-const std::string& AppFolder() {
+void SetAppFolder(const std::string& folder) { SetDataFolders(OldLayout(folder)); }
+
+const DataFolders& GetDataFolders() {
   bool set;
   {
-    std::lock_guard<std::mutex> lock(g_appFolderMutex);
-    set = g_appFolderSet;
+    std::lock_guard<std::mutex> lock(g_foldersMutex);
+    set = g_foldersSet;
   }
   if (!set) FindAppFolder();
-  return g_appFolder;
+  return g_folders;
+}
+
+const std::string& AppFolder() { return GetDataFolders().app; }
+
+void RegisterBuiltInDataFiles(const BuiltInDataFile* files, std::size_t count) {
+  std::lock_guard<std::mutex> lock(g_foldersMutex);
+  g_builtIn = files;
+  g_builtInCount = count;
+}
+
+const BuiltInDataFile* FindBuiltInDataFile(const std::string& path) {
+  const std::string_view prefix = kBuiltInFolder;
+  if (path.size() <= prefix.size() + 1 || path.compare(0, prefix.size(), prefix) != 0 ||
+      path[prefix.size()] != '/') {
+    return nullptr;
+  }
+  const std::string_view name = std::string_view(path).substr(prefix.size() + 1);
+  std::lock_guard<std::mutex> lock(g_foldersMutex);
+  for (std::size_t i = 0; i < g_builtInCount; ++i) {
+    if (name == g_builtIn[i].name) return &g_builtIn[i];
+  }
+  return nullptr;
+}
+
+bool UseBuiltInDataWhenNoneFound() {
+  DataFolders folders = GetDataFolders();
+  if (folders.kind != DataFolders::Kind::NotFound || !FindBuiltInDataFile(std::string(kBuiltInFolder) + "/filter_tree.xml")) {
+    return false;
+  }
+  folders.defaults = kBuiltInFolder;
+  SetDataFolders(folders);
+  return true;
 }
 
 namespace {
@@ -138,7 +246,9 @@ bool LoadDataDocument(TiXmlDocument& document, const std::string& path, std::str
   }
   std::string text;
   int code = 0;
-  if (!brindle::ReadWholeFile(path, text, &code)) {
+  if (const BuiltInDataFile* builtIn = FindBuiltInDataFile(path)) {
+    text.assign(reinterpret_cast<const char*>(builtIn->bytes), builtIn->size);
+  } else if (!brindle::ReadWholeFile(path, text, &code)) {
     error = "Failed to open file: " + (code == EINVAL ? std::string("not a regular file") : SystemErrorText(code));
     return false;
   }
@@ -233,9 +343,15 @@ bool IsAcceptedDataFile(const std::string& path) {
 }
 
 std::string ResolveDataFile(const std::string& fileName, int mode, const std::string& baseFolder) {
-  const std::string& base = baseFolder.empty() ? AppFolder() : baseFolder;
-  const std::string user = base + "/dat/user/" + fileName;
-  const std::string fallback = base + "/dat/default/" + fileName;
+  std::string user, fallback;
+  if (baseFolder.empty()) {
+    const DataFolders& folders = GetDataFolders();
+    user = folders.user + "/" + fileName;
+    fallback = folders.defaults + "/" + fileName;
+  } else {
+    user = baseFolder + "/dat/user/" + fileName;
+    fallback = baseFolder + "/dat/default/" + fileName;
+  }
   switch (mode) {
     case DATA_FILE_READ:
       return IsAcceptedDataFile(user) ? user : fallback;

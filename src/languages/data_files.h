@@ -10,21 +10,76 @@ enum DataFileMode { DATA_FILE_READ = 0, DATA_FILE_USER = 1, DATA_FILE_DEFAULT = 
 
 constexpr const char* DATA_FILE_VERSION = "1.0.1.183";
 
-// The application folder, without a trailing '/'. Set by FindAppFolder (or
-// SetAppFolder); the first use finds it when neither has run yet.
+// Where this process finds its data files.
+struct DataFolders {
+  // How they were found: data beside the program (a build tree or a
+  // portable copy), an installed tree (bin/ beside share/tallyfox/), or
+  // nothing at all (a program copied on its own).
+  enum class Kind { Beside, Installed, NotFound };
+
+  std::string app;       // the application folder, without a trailing '/'
+  std::string defaults;  // the shipped copies, never written
+  std::string user;      // user copies, preferences.ini and the application profile
+  std::string help;      // the help pages
+  Kind kind = Kind::Beside;
+};
+
+// The folders of a program at `executablePath`:
+// - dat/default/filter_tree.xml beside it or beside its parent folder: that
+//   folder is the application folder, with its dat/default and help; the
+//   user folder is its dat/user when that folder exists, else the user's
+//   configuration folder;
+// - else share/tallyfox/filter_tree.xml beside its parent folder: an installed
+//   program, with the shipped data and help/ in share/tallyfox and the user
+//   folder in the user's configuration folder;
+// - else NotFound: the parent folder as application folder (its dat/default
+//   missing) and the user's configuration folder.
+// `configHome` and `home` stand for $XDG_CONFIG_HOME and $HOME (empty when unset).
+DataFolders DataFoldersForExecutable(const std::string& executablePath, const std::string& configHome,
+                                     const std::string& home);
+// <configuration folder>/tallyfox: $XDG_CONFIG_HOME when it is an absolute
+// path, else $HOME/.config, else the home folder of the user's account.
+std::string UserConfigFolder(const std::string& configHome, const std::string& home);
+
+// The process's folders. The first use finds them (FindAppFolder) when
+// neither FindAppFolder nor a setter has run yet.
+const DataFolders& GetDataFolders();
+void SetDataFolders(const DataFolders& folders);
+
+// The application folder (GetDataFolders().app).
 const std::string& AppFolder();
-// Finds the application folder from the running executable: its folder when
-// dat/default/filter_tree.xml is beside it, else its parent folder.
+// Finds the process's folders from the running executable and the environment.
 void FindAppFolder();
-// The rule itself, for a given executable path (used by FindAppFolder).
+// The application folder rule alone, for a given executable path: its folder
+// when dat/default/filter_tree.xml is beside it, else its parent folder.
 std::string AppFolderForExecutable(const std::string& executablePath);
-// Sets the application folder directly (tests, the command-line counter).
+// Sets the folders to those of an application folder of the old layout:
+// folder/dat/default, folder/dat/user and folder/help (tests, portable use).
 void SetAppFolder(const std::string& folder);
 
-// Full path of a data file: the user copy (dat/user), the default copy
-// (dat/default), or for DATA_FILE_READ the user copy only when it exists and
-// carries an accepted version header. Empty for an unknown mode. An empty
-// base folder means AppFolder().
+// Data files built into the program itself, read in place of the default
+// copies when no data folder was found. The texts must outlive the process.
+// A program that has them registers them at start-up; their paths are then
+// kBuiltInFolder + "/" + name.
+constexpr const char* kBuiltInFolder = "(built-in)";
+struct BuiltInDataFile {
+  const char* name;
+  const unsigned char* bytes;
+  std::size_t size;
+};
+void RegisterBuiltInDataFiles(const BuiltInDataFile* files, std::size_t count);
+// The built-in text at `path`, or nullptr.
+const BuiltInDataFile* FindBuiltInDataFile(const std::string& path);
+// When no data folder was found and built-in files are registered, the
+// default copies are taken from them (GetDataFolders().defaults becomes
+// kBuiltInFolder). True when that happened.
+bool UseBuiltInDataWhenNoneFound();
+
+// Full path of a data file: the user copy, the default copy, or for
+// DATA_FILE_READ the user copy only when it exists and carries an accepted
+// version header. Empty for an unknown mode. With a base folder the copies
+// are base/dat/user and base/dat/default; without one, those of
+// GetDataFolders().
 std::string ResolveDataFile(const std::string& fileName, int mode, const std::string& baseFolder = std::string());
 
 bool ReadDataFileVersion(const std::string& path, std::string& version);

@@ -8,6 +8,7 @@
 #include "languages/lang_grammar_registry.h"
 #include "platform/c_number.h"
 #include "platform/string_utils.h"
+#include "platform/save_failures.h"
 #include "platform/trace.h"
 
 namespace {
@@ -119,7 +120,7 @@ bool CLangGrammarRegistry::SaveGrammarFile(const std::string& path) const {
   std::string error;
   if (!SaveDataDocument(document, path, error)) {
     brindle::Trace("Failed to save file %s. Error in %s: %s.", path.c_str(), document.Value(), error.c_str());
-    return false;
+    return brindle::NoteSave(path, false, 0, error);
   }
-  return true;
+  return brindle::NoteSave(path, true, 0);
 }

@@ -26,7 +26,10 @@ bool MakeDirectories(const std::string& path) {
   const std::string parent = ParentFolder(path);
   if (!parent.empty() && parent != path && !MakeDirectories(parent)) return false;
   if (::mkdir(path.c_str(), 0777) == 0) return true;
-  return errno == EEXIST && IsDirectory(path);
+  if (errno != EEXIST) return false;
+  if (IsDirectory(path)) return true;
+  errno = ENOTDIR;  // something else stands where the folder should be
+  return false;
 }
 
 bool ReadWholeFile(const std::string& path, std::string& content, int* error) {

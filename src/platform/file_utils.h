@@ -8,7 +8,8 @@ namespace brindle {
 bool FileExists(const std::string& path);  // any kind of file, links followed
 bool IsDirectory(const std::string& path);
 
-// Creates the folder and every missing parent. True when it exists afterwards.
+// Creates the folder and every missing parent. True when it exists afterwards;
+// else errno says why (ENOTDIR when a file stands in the way).
 bool MakeDirectories(const std::string& path);
 
 // Reads a whole file. False (with errno in `error`) when it cannot be read.

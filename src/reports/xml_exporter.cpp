@@ -28,7 +28,7 @@ bool CXmlExporter::Export(const std::string& path) {
   try {
     // A missing stylesheet does not stop the export: the lookup still names
     // the default copy.
-    const std::string stylesheet = ResolveDataFile(kStylesheetName, DATA_FILE_READ, AppFolder());
+    const std::string stylesheet = ResolveDataFile(kStylesheetName, DATA_FILE_READ);
 
     CReportTextFile file(path);
     if (!file.Open()) {

@@ -54,8 +54,23 @@ CliRun RunCli(const CliLaunch& launch) {
   for (std::string& a : argvStrings) argv.push_back(a.data());
   argv.push_back(nullptr);
 
+  std::vector<std::string> envStrings;
+  for (char** e = environ; *e; ++e) {
+    const std::string entry = *e;
+    const std::string name = entry.substr(0, entry.find('='));
+    bool replaced = false;
+    for (const std::string& change : launch.env) replaced = replaced || change.substr(0, change.find('=')) == name;
+    if (!replaced) envStrings.push_back(entry);
+  }
+  for (const std::string& change : launch.env) {
+    if (change.find('=') != std::string::npos) envStrings.push_back(change);
+  }
+  std::vector<char*> envp;
+  for (std::string& e : envStrings) envp.push_back(e.data());
+  envp.push_back(nullptr);
+
   pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (outPipe[1] >= 0) ::close(outPipe[1]);
   ::close(errPipe[1]);

@@ -20,6 +20,9 @@ struct CliLaunch {
   std::string program;            // empty: the built tallyfox-cli
   std::vector<std::string> args;  // without the program name
   std::string stdoutPath;         // when set, standard output goes to this file
+  // "NAME=value" entries that replace or add to this process's environment;
+  // "NAME" alone removes the variable.
+  std::vector<std::string> env;
   // When set, standard error is this terminal (closed here once the process
   // runs) and its master side is read into CliRun::terminal.
   int terminalSlave = -1;

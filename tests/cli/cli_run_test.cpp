@@ -553,6 +553,8 @@ class CliAppFolder : public ::testing::Test {
     CliLaunch launch;
     launch.program = program;
     launch.args = std::move(args);
+    // Not the configuration of whoever runs the tests.
+    launch.env = {"XDG_CONFIG_HOME=" + (dir / "config")};
     return RunCli(launch);
   }
 

@@ -152,6 +152,102 @@ TEST(AppFolder, ExecutableFolderWhenTheDataIsBesideItElseItsParent) {
   }
 }
 
+TEST(DataFolders, BesideInstalledOrNotFoundWithTheUserFolderWhereItBelongs) {
+  TempDir root;
+  root.Write("tree/dat/default/filter_tree.xml", "<x/>");
+  root.MakeDir("tree/dat/user");
+  root.MakeDir("tree/bin");
+  root.Write("portable/dat/default/filter_tree.xml", "<x/>");  // no dat/user
+  root.Write("usr/share/tallyfox/filter_tree.xml", "<x/>");
+  root.MakeDir("usr/bin");
+  root.Write("both/dat/default/filter_tree.xml", "<x/>");  // the old layout wins
+  root.Write("both/share/tallyfox/filter_tree.xml", "<x/>");
+  const std::string config = root / "home/.config/tallyfox";
+  using Kind = DataFolders::Kind;
+  const struct {
+    std::string exe;
+    Kind kind;
+    std::string app, defaults, user, help;
+  } cases[] = {
+      {root / "tree/bin/tallyfox", Kind::Beside, root / "tree", root / "tree/dat/default", root / "tree/dat/user",
+       root / "tree/help"},
+      {root / "portable/tallyfox-cli", Kind::Beside, root / "portable", root / "portable/dat/default", config,
+       root / "portable/help"},
+      {root / "usr/bin/tallyfox", Kind::Installed, root / "usr", root / "usr/share/tallyfox", config,
+       root / "usr/share/tallyfox/help"},
+      {root / "both/bin/tallyfox", Kind::Beside, root / "both", root / "both/dat/default", config, root / "both/help"},
+      {root / "home/bin/tallyfox-cli", Kind::NotFound, root / "home", root / "home/dat/default", config,
+       root / "home/help"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.exe);
+    const DataFolders f = DataFoldersForExecutable(c.exe, "", root / "home");
+    EXPECT_EQ(f.kind, c.kind);
+    EXPECT_EQ(f.app, c.app);
+    EXPECT_EQ(f.defaults, c.defaults);
+    EXPECT_EQ(f.user, c.user);
+    EXPECT_EQ(f.help, c.help);
+  }
+}
+
+TEST(DataFolders, UserConfigFolderFollowsTheConfigurationHome) {
+  const struct {
+    const char* configHome;
+    const char* home;
+    const char* folder;
+  } cases[] = {
+      {"/x/conf", "/home/u", "/x/conf/tallyfox"},
+      {"/x/conf/", "/home/u", "/x/conf/tallyfox"},
+      {"", "/home/u", "/home/u/.config/tallyfox"},
+      {"relative/conf", "/home/u/", "/home/u/.config/tallyfox"},  // a relative value is not used
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.configHome) + " | " + c.home);
+    EXPECT_EQ(UserConfigFolder(c.configHome, c.home), c.folder);
+  }
+  // Without $HOME the account's home folder is used, never the file system root.
+  const std::string fallback = UserConfigFolder("", "");
+  EXPECT_NE(fallback, "/.config/tallyfox");
+  EXPECT_EQ(fallback.substr(fallback.size() - std::string("/.config/tallyfox").size()), "/.config/tallyfox");
+}
+
+TEST(DataFolders, ResolverAndLoaderUseTheProcessFoldersAndBuiltInFiles) {
+  TempDir root;
+  const DataFolders saved = GetDataFolders();
+  DataFolders folders;
+  folders.app = root / "usr";
+  folders.defaults = root / "usr/share/tallyfox";
+  folders.user = root / "config/tallyfox";
+  folders.help = folders.defaults + "/help";
+  folders.kind = DataFolders::Kind::Installed;
+  SetDataFolders(folders);
+  EXPECT_EQ(ResolveDataFile("filter_tree.xml", DATA_FILE_READ), root / "usr/share/tallyfox/filter_tree.xml");
+  EXPECT_EQ(ResolveDataFile("preferences.ini", DATA_FILE_USER), root / "config/tallyfox/preferences.ini");
+  root.Write("config/tallyfox/filter_tree.xml", WithHeader("<header version=\"1.0.1.183\"/>"));
+  EXPECT_EQ(ResolveDataFile("filter_tree.xml", DATA_FILE_READ), root / "config/tallyfox/filter_tree.xml");
+  // Installed data is found: the built-in copies are not wanted.
+  static const unsigned char kTree[] = "<?xml version=\"1.0\" ?>\n<header version=\"1.0.1.183\" />\n<tree n=\"1\" />\n";
+  static const BuiltInDataFile kFiles[] = {{"filter_tree.xml", kTree, sizeof kTree - 1}};
+  RegisterBuiltInDataFiles(kFiles, 1);
+  EXPECT_FALSE(UseBuiltInDataWhenNoneFound());
+
+  folders.kind = DataFolders::Kind::NotFound;
+  SetDataFolders(folders);
+  ASSERT_TRUE(UseBuiltInDataWhenNoneFound());
+  EXPECT_EQ(GetDataFolders().defaults, kBuiltInFolder);
+  EXPECT_EQ(ResolveDataFile("filter_tree.xml", DATA_FILE_DEFAULT), std::string(kBuiltInFolder) + "/filter_tree.xml");
+  TiXmlDocument document;
+  std::string error;
+  ASSERT_TRUE(LoadDataDocument(document, std::string(kBuiltInFolder) + "/filter_tree.xml", error)) << error;
+  ASSERT_NE(document.FirstChildElement("tree"), nullptr);
+  EXPECT_STREQ(document.FirstChildElement("tree")->Attribute("n"), "1");
+  // A name that is not built in is an ordinary missing file.
+  EXPECT_FALSE(LoadDataDocument(document, std::string(kBuiltInFolder) + "/lang_grammar.xml", error));
+  EXPECT_EQ(FindBuiltInDataFile("x" + std::string(kBuiltInFolder) + "/filter_tree.xml"), nullptr);
+  RegisterBuiltInDataFiles(nullptr, 0);
+  SetDataFolders(saved);
+}
+
 TEST(AppFolder, RealTestBinaryInBuildBinFindsTheBuildFolder) {
   // The test runs from build/bin, which holds no dat/ of its own.
   char resolved[PATH_MAX];

@@ -19,6 +19,7 @@
 #include "job/ui/progress_dlg.h"
 #include "filters/ui/filter_tree_ctrl.h"
 #include "main_window_support.h"
+#include "platform/save_failures.h"
 #include "reports/ui/result_list_ctrl.h"
 #include "reports/ui/summary_grid.h"
 #include "support/modal_driver.h"
@@ -535,6 +536,32 @@ TEST(Desktop, FilesOpenAsFileUrlsAndWithoutAFileManagerTheFolderOpens) {
   EXPECT_EQ(catcher.urls, (QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/src/some file.c")),
                                        QUrl::fromLocalFile(QStringLiteral("/src/engine")),
                                        QUrl::fromLocalFile(QStringLiteral("/src"))}));
+}
+
+TEST_F(MainWindowTest, SettingsThatCannotBeSavedAreNamedInOneMessageAtTheEnd) {
+  // A regular file where the user data folder should be: every save fails.
+  testing_support::RemoveTree(dir->path() + "/dat/user");
+  WriteFile(dir->path() + "/dat/user", "in the way");
+  dir->Write("dat/default/lang_grammar.xml", ReadFile(TALLYFOX_SOURCE_DIR "/data/dat/default/lang_grammar.xml"));
+  CLangGrammarRegistry::DestroyInstance();
+  CLangGrammarRegistry::GetInstance();
+  brindle::TakeSaveFailures();
+  {
+    auto dlg = OpenMainWindow();
+  }  // the main window and its children save as they go
+  CLangGrammarRegistry::SaveAndDestroyInstance();
+  QString text;
+  DriveModal<QMessageBox>([&text](QMessageBox* box) {
+    text = box->text();
+    box->accept();
+  });
+  EXPECT_TRUE(ShowSaveFailures());
+  for (const char* name : {"preferences.ini", APP_PROFILE_FILE_NAME, "filter_tree.xml", "lang_grammar.xml"}) {
+    EXPECT_EQ(text.count(QString::fromStdString(UserFile(name)) + QStringLiteral(": ")), 1) << name << "\n"
+                                                                                             << text.toStdString();
+  }
+  // Told once: nothing is left for a second message.
+  EXPECT_FALSE(ShowSaveFailures());
 }
 
 TEST(MainProgram, WithoutADisplayItSaysSoOnOneLineAndFails) {

@@ -92,7 +92,9 @@ CHelpWindow::CHelpWindow(const QString& indexPath, QWidget* parent)
 
 CHelpWindow::~CHelpWindow() = default;
 
-QString CHelpWindow::IndexPath() { return QString::fromStdString(AppFolder()) + QStringLiteral("/help/index.html"); }
+QString CHelpWindow::IndexPath() {
+  return QString::fromStdString(GetDataFolders().help) + QStringLiteral("/index.html");
+}
 
 QUrl CHelpWindow::CurrentPage() const { return m_browser->source(); }
 

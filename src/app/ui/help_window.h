@@ -36,7 +36,7 @@ class CHelpWindow : public QWidget {
   // The help window of the application, made on first use; null when the
   // contents page is missing (its message has then been shown).
   static CHelpWindow* Open(QWidget* parent);
-  // The contents page: AppFolder() + "/help/index.html".
+  // The contents page: index.html in the help folder (GetDataFolders().help).
   static QString IndexPath();
 
  private slots:

@@ -3,7 +3,10 @@
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QWidget>
+#include <cstdio>
+#include <vector>
 
 #include "app/app_profile.h"
 #include "app/options.h"
@@ -12,6 +15,7 @@
 #include "languages/data_files.h"
 #include "languages/lang_grammar_registry.h"
 #include "platform/product_info.h"
+#include "platform/save_failures.h"
 
 namespace {
 
@@ -77,6 +81,16 @@ bool CMainApp::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   return QObject::eventFilter(watched, event);
+}
+
+bool ShowSaveFailures(QWidget* parent) {
+  const std::vector<brindle::SaveFailure> failures = brindle::TakeSaveFailures();
+  if (failures.empty()) return false;
+  const std::string text = brindle::FormatSaveFailures(failures);
+  std::fprintf(stderr, "tallyfox: %s\n", text.c_str());
+  QMessageBox box(QMessageBox::Warning, AppDisplayName(), QString::fromStdString(text), QMessageBox::Ok, parent);
+  box.exec();
+  return true;
 }
 
 QString AppDisplayName() {

@@ -7,6 +7,7 @@
 
 class CMainDlg;
 class QEvent;
+class QWidget;
 
 // The one light colour behind the main window's panel, its labels and group
 // boxes, the menu bar and the About dialog.
@@ -30,9 +31,9 @@ class CMainApp : public QObject {
   // The start-up sequence: FindAppFolder, then everything InitWithAppFolder
   // does.
   void InitInstance();
-  // The start-up sequence once the application folder is known: the display
-  // name, PreferencesPath (dat/user/preferences.ini), the options, the
-  // application profile beside it, the language registry and the background
+  // The start-up sequence once the data folders are known: the display
+  // name, PreferencesPath (preferences.ini in the user data folder), the
+  // options, the application profile beside it, the language registry and the background
   // brush. No window exists yet.
   void InitWithAppFolder();
 
@@ -55,6 +56,11 @@ class CMainApp : public QObject {
   QBrush m_backgroundBrush;
   CMainDlg* m_mainWnd = nullptr;
 };
+
+// Tells the user, in one message box (and on standard error), which settings
+// files could not be saved during the run and why; nothing when every save
+// succeeded. Takes the failures noted so far. True when there were any.
+bool ShowSaveFailures(QWidget* parent = nullptr);
 
 // The display name "Tallyfox": the main window's title and the caption of
 // every message box.
