@@ -984,6 +984,52 @@ LANGUAGES += [
       note="# comments of Cairo 0 count at the start of a line; #[ attributes stay code."),
     L(2504, "circom", "Circom", ["*.circom"], **SLASH_DQ),
     L(2505, "teal", "TEAL", ["*.teal"], line=["//"], escapes=["\\"], strings=[DQ]),
+
+    # Common in repositories today.
+    L(422, "slint", "Slint", ["*.slint"], line=["//"], escapes=["\\"], blocks=[C_BLOCK], strings=[DQ]),
+    L(423, "livescript", "LiveScript", ["*.ls"], line=["#"], escapes=["\\"], blocks=[C_BLOCK],
+      strings=[TRIPLE_DQ, TRIPLE_SQ, DQ, SQ]),
+    L(424, "ballerina", "Ballerina", ["*.bal"], line=["//"], escapes=["\\"], strings=[DQ, BT]),
+    L(519, "janet", "Janet", ["*.janet", "*.jdn"], line=["#"], escapes=["\\"], strings=[DQ, BT],
+      note="A long string with more than one backtick (``...``) reads as empty strings around text."),
+    # ! is a comment only as a word of its own.
+    L(520, "factor", "Factor", ["*.factor"], line=[c0("! "), c0("!\t"), " ! ", "\t! ", c0("#! ")],
+      escapes=["\\"], strings=[DQ], note="A ! at the very end of a line is code."),
+    L(614, "sparforte", "SparForte", ["*.sp"], line=["--"], strings=[DQ], chars=[SQ],
+      note="Shares *.sp with SourcePawn and SPICE, which come first."),
+    L(615, "jq", "jq", ["*.jq"], line=["#"], escapes=["\\"], strings=[DQ]),
+    L(714, "roc", "Roc", ["*.roc"], line=["#"], escapes=["\\"], strings=[TRIPLE_DQ, DQ], chars=[SQ]),
+    L(1021, "skill", "SKILL", ["*.il"], line=[";"], escapes=["\\"], blocks=[C_BLOCK], strings=[DQ],
+      note="Shares *.il with CIL, which comes first."),
+    L(1022, "skillpp", "SKILL++", ["*.ils"], line=[";"], escapes=["\\"], blocks=[C_BLOCK], strings=[DQ]),
+    L(1023, "literate_haskell", "Literate Haskell", ["*.lhs"],
+      line=bird_prose() + ["--"], escapes=["\\"], blocks=[("{-", "-}")], strings=[DQ],
+      note="Only Bird style, as Literate Idris: \\begin{code} blocks count as prose."),
+    L(1024, "unison", "Unison", ["*.u"], line=["--"], escapes=["\\"], blocks=[("{-", "-}")], strings=[DQ]),
+    L(1118, "rmd", "R Markdown", ["*.rmd"], checked=False, blocks=[HTML_BLOCK],
+      note="Unticked, as Markdown: its R chunks count as text."),
+    L(1119, "modelica", "Modelica", ["*.mo"], checked=False,
+      line=["//"], escapes=["\\"], blocks=[C_BLOCK], strings=[DQ],
+      note="Unticked: *.mo is far more often a compiled gettext catalogue."),
+    L(1223, "linker_script", "Linker Script", ["*.ld", "*.lds"], blocks=[C_BLOCK], strings=[DQ],
+      note="Scripts that go through the C preprocessor (*.lds.S) are GNU Assembly."),
+    L(1224, "snakemake", "Snakemake", ["Snakefile", "*.smk", "*.snakefile"], **PYTHON_LIKE),
+    L(1225, "nextflow", "Nextflow", ["*.nf", "nextflow.config"],
+      line=["//"], escapes=["\\"], blocks=[C_BLOCK], strings=[TRIPLE_SQ, TRIPLE_DQ, SQ, DQ]),
+    L(1325, "windows_inf", "Windows INF", ["*.inf"], line=[";"], strings=[DQ]),
+    L(1326, "rego", "Rego", ["*.rego"], line=["#"], escapes=["\\"], strings=[DQ, BT]),
+    L(2114, "codeql", "CodeQL", ["*.ql", "*.qll"], line=["//"], escapes=["\\"], blocks=[C_BLOCK], strings=[DQ]),
+
+    # --- Graphics, CAD and music -----------------------------------------------------------------
+    L(2701, "openscad", "OpenSCAD", ["*.scad"], **SLASH_DQ),
+
+    # --- Parsers and grammars ------------------------------------------------------------------------
+    L(2801, "peg", "PEG", ["*.peg"], line=["#", "//"], escapes=["\\"], blocks=[C_BLOCK], strings=[DQ, SQ],
+      note="# comments (peg/leg) and // comments (Go's pigeon) both count."),
+    L(2802, "pegjs", "PEG.js", ["*.pegjs"], **SLASH_DQ_SQ),
+    L(2803, "peggy", "Peggy", ["*.peggy"], **SLASH_DQ_SQ),
+    L(2804, "tspeg", "tsPEG", ["*.tspeg", "*.jspeg"], **SLASH_DQ_SQ),
+    L(2805, "pest", "Pest", ["*.pest"], line=["//"], escapes=["\\"], strings=[DQ, SQ]),
 ]
 
 # When two ticked groups claim the same file name, the group higher in the
@@ -1024,7 +1070,7 @@ PRECEDENCE: list[tuple[list[str], str]] = [
     (["go_template", "smarty"], "Helm charts made Go templates the most common .tpl."),
     (["jsonc", "json"], "tsconfig.json and the like allow comments and must be matched before *.json."),
     (["maven", "ant", "xml"], "pom.xml and build.xml must be matched before *.xml."),
-    (["sourcepawn", "spice"], "SourceMod plugins are the most common .sp files."),
+    (["sourcepawn", "spice", "sparforte"], "SourceMod plugins are the most common .sp files."),
     (["windows_def", "modula2"], "Module-definition files of Windows DLLs are the more common .def files."),
     (["d_lang", "dtrace"], "D has far more .d files than DTrace scripts."),
     (["qmake", "prolog", "proguard"], "ProGuard rules come after Qt projects and Prolog in .pro."),
@@ -1033,6 +1079,8 @@ PRECEDENCE: list[tuple[list[str], str]] = [
     (["rexx", "oracle_reports"], "REXX has more .rex files than Oracle Reports."),
     (["eiffel", "specman"], "Eiffel keeps .e; Specman e follows."),
     (["meson", "nant"], "meson.build is Meson's, not a NAnt script."),
+    (["cil", "skill"], ".NET's intermediate language has more .il files than SKILL."),
+    (["nextflow", "xml"], "nextflow.config is a Nextflow file, not XML."),
     (["cmake", "meson", "pip_requirements", "rst", "text"],
      "CMakeLists.txt, meson_options.txt, requirements.txt and *.rst.txt are more than text."),
 ]

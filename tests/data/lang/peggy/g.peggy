@@ -1,0 +1,4 @@
+// tallyfox: type=2803 total=4 code=2 comment=3 mixed=1 blank=0
+start = a:"x\"y" { return a; } // rule
+other = 'z'
+/* e */
