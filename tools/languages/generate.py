@@ -35,7 +35,7 @@ REPO = HERE.parent.parent
 DATA_FILE_VERSION = "1.0.1.183"
 ROOT_LABEL = "File Types"
 CUSTOM_LANG_TYPE_BASE = 10000
-MIN_LANGUAGES = 250
+MIN_LANGUAGES = 420
 FIXTURE_ROOT = Path("tests/data/lang")
 
 
@@ -199,6 +199,10 @@ def validate(langs: list[Language]) -> None:
         for p, _ in pats:
             if not p or ":" in p or p.strip() != p or "/" in p:
                 errors.append(f"{where}: bad pattern {p!r}")
+
+        unticked = not lang.checked or any(not ticked for _, ticked in pats)
+        if unticked and not unticked_reason(lang):
+            errors.append(f"{where}: starts unticked without a reason (a note \"Unticked: ...\" or UNTICKED_WHY)")
 
         for t in lang.line_tokens():
             if not t.content:
@@ -477,6 +481,13 @@ def md_code(text: str) -> str:
     return f"`{text}`"
 
 
+def unticked_reason(lang: Language) -> str:
+    if lang.note.startswith("Unticked"):
+        why = lang.note.split(". ")[0].removeprefix("Unticked").lstrip(":, ").rstrip(".")
+        return why[:1].upper() + why[1:] + "."
+    return table.UNTICKED_WHY.get(lang.slug) or table.UNTICKED_BY_FAMILY.get(lang.type // 100 * 100, "")
+
+
 def counter_text(lang: Language) -> str:
     return table.BUILTIN_COUNTERS[lang.builtin] if lang.builtin else "grammar"
 
@@ -528,6 +539,15 @@ def docs_md(langs: list[Language], ordered: list[Language]) -> str:
             ticked = "yes" if lang.checked else "no"
             w(f"| {lang.type} | {md_escape(lang.name)} | {'built-in' if lang.builtin else 'grammar'} | "
               f"{pats} | {ticked} |\n")
+    w("\n## Unticked by default\n\n"
+      "These groups start unticked and count only when the user ticks them: data formats and documents\n"
+      "(JSON, XML, CSV, Markdown, reStructuredText...), whose lines are data or prose rather than code,\n"
+      "and languages whose file names a more common language shares or whose files are often binary.\n\n")
+    w("| Type | Language | Why |\n|---|---|---|\n")
+    for lang in sorted(langs, key=lambda x: x.type):
+        if lang.checked and all(ticked for _, ticked in patterns_of(lang)):
+            continue
+        w(f"| {lang.type} | {md_escape(lang.name)} | {md_escape(unticked_reason(lang))} |\n")
     w("\n## Shared patterns and group order\n\n"
       "When two ticked groups claim the same file name the group higher in the tree wins. The tree is\n"
       "alphabetical, except that a group which loses a shared pattern is moved down below the group that\n"
