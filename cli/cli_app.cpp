@@ -15,8 +15,11 @@
 
 #include "app/options.h"
 #include "cli/cli_host.h"
+#include "cli/cli_languages.h"
 #include "cli/cli_options.h"
 #include "cli/cli_output.h"
+#include "cli/cli_settings.h"
+#include "cli/json_writer.h"
 #include "cli/interrupt.h"
 #include "cli/progress_line.h"
 #include "cli/report_output.h"
@@ -35,16 +38,6 @@ namespace {
 
 constexpr const char* kProgram = "tallyfox-cli";
 
-void PrintError(const std::string& message) {
-  const std::string line = std::string(kProgram) + ": " + PrintableText(message) + "\n";
-  std::fwrite(line.data(), 1, line.size(), stderr);
-}
-
-int UsageError(const std::string& message) {
-  PrintError(message + " (see '" + kProgram + " --help')");
-  return kExitUsage;
-}
-
 std::string Quoted(const std::string& path) { return "'" + path + "'"; }
 
 // The processors this process may run on.
@@ -62,32 +55,6 @@ int DefaultCountThreads() {
 // Threads that read folders ahead of the walk: a few are enough to keep
 // the walk from waiting on the file system.
 int ReadAheadThreads(int countThreads) { return std::clamp((countThreads + 3) / 4, 1, 4); }
-
-// The filter tree loader reports why it failed in its trace line only; the
-// line is caught while it loads.
-bool LoadFilters(CFilterTree& tree, const std::string& path, std::string& error) {
-  std::vector<std::string> lines;
-  brindle::SetTraceSink([&lines](std::string_view line) { lines.emplace_back(line); });
-  const bool loaded = tree.LoadFilterTree(path);
-  brindle::SetTraceSink(nullptr);
-  if (loaded) return true;
-  error = "the file could not be loaded";
-  for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
-    const std::size_t at = line->find("Error=");
-    if (at == std::string::npos) continue;
-    error = line->substr(at + 6);
-    while (!error.empty() && (error.back() == '\n' || error.back() == '.')) error.pop_back();
-    break;
-  }
-  return false;
-}
-
-bool HasPatterns(const CFileTypeRuleList& rules) {
-  for (const auto& rule : rules) {
-    if (rule && !rule->patterns.empty()) return true;
-  }
-  return false;
-}
 
 // Each key as header clicks give it: the first a plain click, the others
 // with Ctrl; a second click turns a key that came in its default direction
@@ -109,10 +76,40 @@ bool WriteStdout(const std::string& text) {
 
 int FinishStdout(const std::string& text, int status) {
   if (!WriteStdout(text)) {
-    PrintError(std::string("cannot write to standard output: ") + ErrorText(errno));
+    PrintCliError(std::string("cannot write to standard output: ") + ErrorText(errno));
     return kExitFailure;
   }
   return status;
+}
+
+std::string ListingText(const std::vector<LanguageListing>& languages, const std::string& format) {
+  if (format == "json") {
+    std::string out = "[";
+    for (std::size_t i = 0; i < languages.size(); ++i) {
+      const LanguageListing& l = languages[i];
+      out += i == 0 ? "\n" : ",\n";
+      out += "{\"type\":" + std::to_string(l.type) + ",\"name\":";
+      AppendJsonString(out, l.name);
+      out += ",\"ticked\":";
+      AppendJsonString(out, l.ticked);
+      out += ",\"patterns\":[";
+      for (std::size_t p = 0; p < l.patterns.size(); ++p) {
+        if (p > 0) out += ",";
+        AppendJsonString(out, l.patterns[p]);
+      }
+      out += "]}";
+    }
+    return out + (languages.empty() ? "]\n" : "\n]\n");
+  }
+  CliGrid grid;
+  grid.header = {"Type", "Language", "Ticked", "Patterns"};
+  grid.right = {true, false, false, false};
+  for (const LanguageListing& l : languages) {
+    std::string patterns;
+    for (const std::string& p : l.patterns) patterns += (patterns.empty() ? "" : " ") + p;
+    grid.rows.push_back({std::to_string(l.type), l.name, l.ticked, patterns});
+  }
+  return RenderGrid(grid, format);
 }
 
 }  // namespace
@@ -120,77 +117,51 @@ int FinishStdout(const std::string& text, int status) {
 int RunCli(const std::vector<std::string>& args) {
   CliOptions options;
   std::string error;
-  if (!ParseCliOptions(args, options, error)) return UsageError(error);
+  if (!ParseCliOptions(args, options, error)) return CliUsageError(error);
   if (options.help) return FinishStdout(CliUsage(), kExitOk);
   if (options.listOptions) return FinishStdout(CliOptionListing(), kExitOk);
   if (options.version) return FinishStdout(std::string(kProgram) + " " + product::kVersion + "\n", kExitOk);
+  const std::string& format = options.OutputFormat();
 
   std::vector<std::string> captions;
-  for (const ResultColumn& column : ResultColumns()) captions.emplace_back(column.caption);
+  for (const ResultColumn& column : ViewColumns()) captions.emplace_back(column.caption);
   std::vector<CliSortKey> sortKeys;
   if (!options.sortKeys.empty() && !ParseSortKeys(options.sortKeys, captions, sortKeys, error)) {
-    return UsageError(error);
+    return CliUsageError(error);
   }
 
-  // The application's own data, found as the application finds it; the
-  // command line reads it and never writes any of it. Without any data
-  // folder the copies built into the program stand in for the shipped ones.
-  FindAppFolder();
-  UseBuiltInDataWhenNoneFound();
-  COptions preferences;
-  ReadOptionsFrom(PreferencesPath(), preferences);
-  const int32_t mode = options.mode.value_or(preferences.StatisticsMode);
-  const bool subfolders = options.subfolders.value_or(preferences.SearchIncludeSubFolders != 0);
-
-  const std::string grammarPath =
-      options.grammarFile.value_or(ResolveDataFile("lang_grammar.xml", DATA_FILE_READ));
-  CLangGrammarRegistry registry;
-  if (!registry.LoadGrammarFile(grammarPath)) {
-    PrintError("cannot read the languages from " + Quoted(grammarPath) + ": " + registry.LastError());
-    return kExitFailure;
-  }
-  if (registry.GetEntries().empty()) {
-    PrintError(Quoted(grammarPath) + " holds no languages (a lang_grammars element with languages is expected)");
-    return kExitFailure;
+  CliSettings settings;
+  if (const int status = LoadCliSettings(options, settings); status != kExitOk) return status;
+  if (options.listLanguages) {
+    return FinishStdout(ListingText(ListLanguages(settings.tree, settings.registry), format), kExitOk);
   }
 
-  const std::string filtersPath = options.filtersFile.value_or(ResolveDataFile("filter_tree.xml", DATA_FILE_READ));
-  CFilterTree tree;
-  if (!LoadFilters(tree, filtersPath, error)) {
-    PrintError("cannot read the file types from " + Quoted(filtersPath) + ": " + error);
-    return kExitFailure;
-  }
   auto job = std::make_unique<CountJob>();
-  BuildFileTypeRules(tree, job->rules, registry);
-  if (!HasPatterns(job->rules)) {
-    PrintError("no file type ticked in " + Quoted(filtersPath) + " belongs to a language of " + Quoted(grammarPath) +
-               "; there is nothing to count");
-    return kExitFailure;
-  }
-
+  job->rules = std::move(settings.rules);
   for (const std::string& path : options.paths) job->AddFolder(path);
   for (const std::string& path : job->folders) {
     struct stat st;
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
     const std::size_t slash = path.rfind('/');
     if (!FindFileTypeRule(job->rules, slash == std::string::npos ? path : path.substr(slash + 1))) {
-      PrintError("note: no file type accepts the name of " + Quoted(path) + "; it is not counted");
+      PrintCliError("note: no file type accepts the name of " + Quoted(path) + "; it is not counted");
     }
   }
-  job->includeSubfolders = subfolders ? 1 : 0;
-  job->registry = &registry;
-  job->statisticsMode = mode;
+  job->includeSubfolders = settings.subfolders ? 1 : 0;
+  job->registry = &settings.registry;
+  job->statisticsMode = settings.mode;
   job->countThreads = options.jobs > 0 ? options.jobs : DefaultCountThreads();
   job->countFilePaths = true;
   job->readAheadThreads = ReadAheadThreads(job->countThreads);
   const std::size_t pathCount = job->folders.size();
 
-  const bool keepRecords = options.byFile || options.json || !options.report.empty();
+  const bool keepRecords = options.byFile || format == "json" || !options.report.empty();
   std::unique_ptr<CProgressLine> line;
   if (!options.quiet && ::isatty(STDERR_FILENO)) line = std::make_unique<CProgressLine>(STDERR_FILENO);
 
   InstallInterruptHandlers();
   CCliCountHost host(keepRecords, line.get());
+  host.ExcludeLanguages(settings.excludedTypes);
   CountWorkerProc(std::move(job), host);
   if (line) line->Clear();
   if (InterruptSignal() != 0) return 128 + InterruptSignal();
@@ -201,27 +172,34 @@ int RunCli(const std::vector<std::string>& args) {
     if (walk.result <= 0) continue;
     PathError e{walk.folder, walk.failedFolder.empty() ? walk.folder : walk.failedFolder, walk.result};
     if (e.folder == e.root) {
-      PrintError("cannot read " + Quoted(e.root) + ": " + ErrorText(e.code));
+      PrintCliError("cannot read " + Quoted(e.root) + ": " + ErrorText(e.code));
     } else {
-      PrintError("cannot read " + Quoted(e.folder) + ": " + ErrorText(e.code) + "; the rest of " + Quoted(e.root) +
-                 " was not counted");
+      PrintCliError("cannot read " + Quoted(e.folder) + ": " + ErrorText(e.code) + "; the rest of " +
+                    Quoted(e.root) + " was not counted");
     }
     errors.push_back(std::move(e));
     status = kExitFailure;
   }
   if (host.StoppedEarly()) {
-    PrintError("more files turned up while counting than the search had found (" + std::to_string(host.Found()) +
-               "); the count stopped there");
+    PrintCliError("more files turned up while counting than the search had found (" +
+                  std::to_string(host.Found()) + "); the count stopped there");
     status = kExitFailure;
   }
-
-  if (!keepRecords) {
-    return FinishStdout(
-        FormatLanguageTable(SortedLanguages(host.Languages()), host.Total(), errors.size(), pathCount), status);
-  }
+  // What follows a table: why some of it is missing, and the rules it was
+  // counted with when they are not the usual ones.
+  const std::string tableEnd =
+      format == "table" ? UnreadableNote(errors.size(), pathCount) + CountingRulesLine(settings.mode) : std::string();
+  auto languageTable = [&]() {
+    std::vector<LanguageTotals> languages = SortedLanguages(host.Languages());
+    if (options.limit && languages.size() > static_cast<std::size_t>(*options.limit)) {
+      languages.resize(static_cast<std::size_t>(*options.limit));
+    }
+    return RenderGrid(LanguageGrid(languages, host.Total()), format) + tableEnd;
+  };
+  if (!keepRecords) return FinishStdout(languageTable(), status);
 
   // The table and the totals as the application fills them after a count.
-  CResultTable table;
+  CResultTable table(true);
   std::unordered_map<const FileStatistics*, int> languageOf;
   languageOf.reserve(host.Records().size());
   for (std::size_t i = 0; i < host.Records().size(); ++i) {
@@ -236,19 +214,29 @@ int RunCli(const std::vector<std::string>& args) {
     std::vector<std::string> messages;
     if (!WriteReport(options.report, table, summary.Totals(), options.output.value_or(std::string()), messages)) {
       if (InterruptSignal() != 0) return 128 + InterruptSignal();
-      for (const std::string& message : messages) PrintError(message);
+      for (const std::string& message : messages) PrintCliError(message);
       status = kExitFailure;
     }
     if (!options.output) return status;  // the CSV went to standard output
   }
 
-  if (options.json) {
+  const std::size_t rowLimit = options.limit ? static_cast<std::size_t>(*options.limit) : SIZE_MAX;
+  if (format == "json") {
     std::vector<int> rowLanguages;
     rowLanguages.reserve(static_cast<std::size_t>(table.GetRowCount()));
     for (int r = 0; r < table.GetRowCount(); ++r) rowLanguages.push_back(languageOf.at(&table.GetRowRecord(r)));
-    return FinishStdout(FormatJson(table, rowLanguages, host.Languages(), host.Total(), errors), status);
+    return FinishStdout(
+        FormatJson(table, rowLanguages, host.Languages(), host.Total(), errors, settings.mode, rowLimit), status);
   }
-  if (options.byFile) return FinishStdout(FormatFileTable(table, errors.size(), pathCount), status);
-  return FinishStdout(
-      FormatLanguageTable(SortedLanguages(host.Languages()), host.Total(), errors.size(), pathCount), status);
+  if (!options.byFile) return FinishStdout(languageTable(), status);
+
+  std::vector<const FileStatistics*> files;
+  files.reserve(static_cast<std::size_t>(table.GetRowCount()));
+  for (int r = 0; r < table.GetRowCount(); ++r) files.push_back(&table.GetRowRecord(r));
+  if (sortKeys.empty()) {
+    std::stable_sort(files.begin(), files.end(),
+                     [](const FileStatistics* a, const FileStatistics* b) { return a->path < b->path; });
+  }
+  if (files.size() > rowLimit) files.resize(rowLimit);
+  return FinishStdout(RenderGrid(FileGrid(files, host.Total()), format) + tableEnd, status);
 }

@@ -51,6 +51,11 @@ void CCliCountHost::RecordRule(const CFileTypeRule& rule) { m_nextRule = &rule; 
 
 void CCliCountHost::DeliverRecord(std::unique_ptr<FileStatistics> record) {
   if (!record) return;
+  if (!m_excluded.empty() && m_nextRule && m_excluded.count(m_nextRule->languageType)) {
+    m_nextRule = nullptr;
+    m_reaper.Drop(std::move(record));
+    return;
+  }
   const int language = m_nextRule ? m_tally.Add(m_nextRule->languageType, m_nextRule->languageName, *record)
                                   : m_tally.Add(0, std::string(), *record);
   m_nextRule = nullptr;

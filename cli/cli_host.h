@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -23,6 +24,10 @@ class CCliCountHost : public CountHost {
  public:
   // `line` may be null (no terminal, or --quiet).
   CCliCountHost(bool keepRecords, CProgressLine* line);
+
+  // Files of these languages are counted but left out of every total and
+  // record (--exclude-lang): they are not given to another language.
+  void ExcludeLanguages(std::set<int32_t> types) { m_excluded = std::move(types); }
 
   bool OnCountStart() override;
   int ProgressToDialog(const ProgressInfo& info) override;
@@ -67,6 +72,7 @@ class CCliCountHost : public CountHost {
 
   const CFileTypeRule* m_nextRule = nullptr;
   CLanguageTally m_tally;
+  std::set<int32_t> m_excluded;
   std::vector<std::unique_ptr<FileStatistics>> m_records;
   std::vector<int> m_recordLanguages;
   std::vector<FolderWalkResult> m_countWalks;

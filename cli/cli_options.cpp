@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "engine/file_statistics.h"
 #include "platform/string_utils.h"
 
 namespace {
@@ -21,6 +22,55 @@ std::string Trimmed(const std::string& s) {
   const std::size_t b = s.find_last_not_of(" \t");
   return s.substr(a, b - a + 1);
 }
+
+// Comma-separated names, blanks around each dropped; an empty piece is an
+// error.
+bool TakeNames(std::string_view typed, const std::string& value, std::vector<std::string>& names,
+               std::string& error) {
+  std::vector<std::string> pieces;
+  CStringUtils::Split(value, ',', pieces, 0, 1);
+  for (const std::string& piece : pieces) {
+    std::string name = Trimmed(piece);
+    if (name.empty()) {
+      error = std::string(typed) + " needs comma-separated language names, not '" + value + "'";
+      return false;
+    }
+    names.push_back(std::move(name));
+  }
+  if (pieces.empty()) {
+    error = std::string(typed) + " needs at least one language name";
+    return false;
+  }
+  return true;
+}
+
+bool IsOneOf(const std::string& value, const char* choices) {
+  std::string_view rest(choices);
+  while (true) {
+    const std::size_t bar = rest.find('|');
+    if (rest.substr(0, bar) == value) return true;
+    if (bar == std::string_view::npos) return false;
+    rest.remove_prefix(bar + 1);
+  }
+}
+
+std::string ChoiceList(const char* choices) {
+  std::string text(choices);
+  const std::size_t last = text.rfind('|');
+  if (last != std::string::npos) text.replace(last, 1, " or ");
+  for (char& c : text) {
+    if (c == '|') c = ',';
+  }
+  std::string out;
+  for (const char c : text) {
+    out += c;
+    if (c == ',') out += ' ';
+  }
+  return out;
+}
+
+constexpr const char* kFormats = "table|json|csv|markdown";
+constexpr const char* kMixedChoices = "code|comment|both|separate";
 
 bool NeedsFileName(std::string_view typed, const std::string& value, std::string& error) {
   if (!value.empty()) return true;
@@ -50,6 +100,31 @@ const std::vector<CliOptionSpec> kOptions = {
        o.mode = static_cast<int32_t>(n);
        return true;
      }},
+    {"--mixed", nullptr, "HOW", kMixedChoices,
+     "how a line with code and a comment counts, setting the mode's two\n"
+     "mixed-line bits: as code, as comment, as both, or separate (only\n"
+     "in Mixed)",
+     [](CliOptions& o, std::string_view, const std::string& v, std::string& error) {
+       if (!IsOneOf(v, kMixedChoices)) {
+         error = "--mixed must be " + ChoiceList(kMixedChoices) + ", not '" + v + "'";
+         return false;
+       }
+       o.mixed = v;
+       return true;
+     }},
+    {"--lang", nullptr, "NAMES", nullptr,
+     "count only these languages (comma-separated, letter case ignored),\n"
+     "ticked or not; a file goes to the first of them whose file types\n"
+     "accept its name",
+     [](CliOptions& o, std::string_view typed, const std::string& v, std::string& error) {
+       return TakeNames(typed, v, o.languages, error);
+     }},
+    {"--exclude-lang", nullptr, "NAMES", nullptr,
+     "count the ticked languages but these; their files are left out,\n"
+     "not given to another language",
+     [](CliOptions& o, std::string_view typed, const std::string& v, std::string& error) {
+       return TakeNames(typed, v, o.excludedLanguages, error);
+     }},
     {"--subfolders", nullptr, nullptr, nullptr, "search below each PATH (default: preferences.ini)",
      [](CliOptions& o, std::string_view, const std::string&, std::string&) {
        o.subfolders = true;
@@ -60,7 +135,9 @@ const std::vector<CliOptionSpec> kOptions = {
        o.subfolders = false;
        return true;
      }},
-    {"--by-file", nullptr, nullptr, nullptr, "list every file instead of the per-language table",
+    {"--by-file", nullptr, nullptr, nullptr,
+     "list every file, with its language and a Total row, in path order\n"
+     "(unless --sort), instead of the per-language table",
      [](CliOptions& o, std::string_view, const std::string&, std::string&) {
        o.byFile = true;
        return true;
@@ -72,9 +149,45 @@ const std::vector<CliOptionSpec> kOptions = {
        o.sortKeys = v;
        return true;
      }},
-    {"--json", nullptr, nullptr, nullptr, "print the result as JSON",
-     [](CliOptions& o, std::string_view, const std::string&, std::string&) {
+    {"--limit", nullptr, "N", nullptr, "show only the first N rows (after sorting); the Total row\nstays the total of everything",
+     [](CliOptions& o, std::string_view, const std::string& v, std::string& error) {
+       int64_t n = 0;
+       if (!ParseInt(v, 1, INT64_MAX, n)) {
+         error = "--limit needs a positive whole number, not '" + v + "'";
+         return false;
+       }
+       o.limit = n;
+       return true;
+     }},
+    {"--format", nullptr, "FORMAT", kFormats,
+     "how the result is printed: table (aligned columns), json, csv\n"
+     "(RFC 4180, LF line ends) or markdown (a GitHub table)",
+     [](CliOptions& o, std::string_view, const std::string& v, std::string& error) {
+       if (!IsOneOf(v, kFormats)) {
+         error = "--format must be " + ChoiceList(kFormats) + ", not '" + v + "'";
+         return false;
+       }
+       if (o.json && v != "json") {
+         error = "--json and --format " + v + " ask for two formats";
+         return false;
+       }
+       o.format = v;
+       return true;
+     }},
+    {"--json", nullptr, nullptr, nullptr, "print the result as JSON (short for --format json)",
+     [](CliOptions& o, std::string_view, const std::string&, std::string& error) {
+       if (!o.format.empty() && o.format != "json") {
+         error = "--json and --format " + o.format + " ask for two formats";
+         return false;
+       }
        o.json = true;
+       return true;
+     }},
+    {"--list-languages", nullptr, nullptr, nullptr,
+     "list the languages: type, name, whether ticked, and the file name\n"
+     "patterns that lead to each (no PATH needed)",
+     [](CliOptions& o, std::string_view, const std::string&, std::string&) {
+       o.listLanguages = true;
        return true;
      }},
     {"--report", nullptr, "FORMAT", "csv|xls|xml|html",
@@ -108,6 +221,18 @@ const std::vector<CliOptionSpec> kOptions = {
     {"--quiet", "-q", nullptr, nullptr, "no progress line on a terminal",
      [](CliOptions& o, std::string_view, const std::string&, std::string&) {
        o.quiet = true;
+       return true;
+     }},
+    {"--verbose", "-v", nullptr, nullptr, "say on standard error which data files and preferences were read",
+     [](CliOptions& o, std::string_view, const std::string&, std::string&) {
+       o.verbose = true;
+       return true;
+     }},
+    {"--defaults", nullptr, nullptr, nullptr,
+     "count with the shipped data files and default settings alone,\n"
+     "ignoring the user's copies and preferences.ini",
+     [](CliOptions& o, std::string_view, const std::string&, std::string&) {
+       o.defaults = true;
        return true;
      }},
     {"--help", "-h", nullptr, nullptr, "show this help",
@@ -192,6 +317,7 @@ std::string CliOptionListing() {
 std::string CliUsage() {
   std::string out =
       "Usage: tallyfox-cli [OPTIONS] PATH...\n"
+      "       tallyfox-cli diff [OPTIONS] OLD NEW\n"
       "Counts the lines of code, comments and blanks in the source files below each PATH\n"
       "(or in PATH itself when it names a file), with the languages and file types of\n"
       "Tallyfox. Defaults come from the application's data files and preferences.ini,\n"
@@ -213,6 +339,17 @@ std::string CliUsage() {
   }
   out +=
       "\n"
+      "Counting rules: the bits of --mode (the application's StatisticsMode; 255, all\n"
+      "of them, is the default):\n"
+      "  1   a blank line inside a block comment counts as comment (else as blank)\n"
+      "  2   a line with code and a comment counts as code (--mixed code)\n"
+      "  4   a line with code and a comment counts as comment (--mixed comment)\n"
+      "  8   a string left open at the end of a line goes on to the next line\n"
+      "  16  a blank line inside such a string counts as blank (else as code)\n"
+      "Every line counts in Lines and in one or more of Code, Comment, Mixed and Blank:\n"
+      "with both mixed-line bits set, a line with code and a comment counts as Mixed,\n"
+      "Code and Comment, so Code + Comment + Blank can be more than Lines.\n"
+      "\n"
       "Exit status: 0 when everything was counted, 1 when a PATH or a data file could not\n"
       "be read or a report could not be written, 2 for a usage error, 130 when stopped\n"
       "with Ctrl+C.\n";
@@ -221,7 +358,14 @@ std::string CliUsage() {
 
 bool ParseCliOptions(const std::vector<std::string>& args, CliOptions& options, std::string& error) {
   bool optionsEnded = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
+  std::size_t first = 0;
+  for (const CliCommandSpec& command : kCommands) {
+    if (!args.empty() && args[0] == command.name) {
+      options.command = command.name;
+      first = 1;
+    }
+  }
+  for (std::size_t i = first; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
       options.paths.push_back(arg);
@@ -272,6 +416,33 @@ bool ParseCliOptions(const std::vector<std::string>& args, CliOptions& options, 
   }
 
   if (options.help || options.version || options.listOptions) return true;
+  const std::string& format = options.OutputFormat();
+  if (options.listLanguages) {
+    if (!options.paths.empty() || !options.command.empty()) {
+      error = "--list-languages takes no PATH";
+      return false;
+    }
+    if (options.byFile || !options.report.empty() || !options.sortKeys.empty() || options.limit) {
+      error = "--list-languages cannot be used with --by-file, --report, --sort or --limit";
+      return false;
+    }
+    return true;
+  }
+  if (options.command == "diff") {
+    if (options.paths.size() != 2) {
+      error = "diff needs two folders, OLD and NEW";
+      return false;
+    }
+    if (!options.report.empty() || options.output || !options.sortKeys.empty()) {
+      error = "diff cannot be used with --report, --output or --sort";
+      return false;
+    }
+    if (format == "json" && options.byFile) {
+      error = "--json and --by-file cannot be used together (the JSON lists every changed file)";
+      return false;
+    }
+    return true;
+  }
   if (options.paths.empty()) {
     error = "no PATH to count";
     return false;
@@ -284,20 +455,37 @@ bool ParseCliOptions(const std::vector<std::string>& args, CliOptions& options, 
     error = "a " + options.report + " report needs --output FILE";
     return false;
   }
-  if (options.report == "csv" && !options.output && (options.json || options.byFile)) {
-    error = std::string(options.json ? "--json" : "--by-file") +
+  if (options.report == "csv" && !options.output && (format != "table" || options.byFile)) {
+    error = std::string(options.json ? "--json" : format != "table" ? "--format " + format : "--by-file") +
             " and a CSV report cannot both go to standard output; give the report --output FILE";
     return false;
   }
-  if (options.json && options.byFile) {
+  if (format == "json" && options.byFile) {
     error = "--json and --by-file cannot be used together (the JSON lists every file)";
     return false;
   }
-  if (!options.sortKeys.empty() && !options.byFile && !options.json && options.report.empty()) {
+  if (!options.sortKeys.empty() && !options.byFile && format != "json" && options.report.empty()) {
     error = "--sort orders the files: use it with --by-file, --json or --report";
     return false;
   }
   return true;
+}
+
+const std::string& CliOptions::OutputFormat() const {
+  static const std::string kJson = "json";
+  static const std::string kTable = "table";
+  if (!format.empty()) return format;
+  return json ? kJson : kTable;
+}
+
+int32_t ApplyMixedOption(int32_t mode, const std::optional<std::string>& mixed) {
+  if (!mixed) return mode;
+  const int32_t bits = StatisticsMode::MixedAsCode | StatisticsMode::MixedAsComment;
+  int32_t set = 0;
+  if (*mixed == "code") set = StatisticsMode::MixedAsCode;
+  if (*mixed == "comment") set = StatisticsMode::MixedAsComment;
+  if (*mixed == "both") set = bits;
+  return (mode & ~bits) | set;
 }
 
 bool ParseSortKeys(const std::string& text, const std::vector<std::string>& captions,

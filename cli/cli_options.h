@@ -23,7 +23,23 @@ struct CliOptions {
   bool help = false;
   bool version = false;
   bool listOptions = false;
+  std::string command;  // "" for a count, or a subcommand of CliCommandTable()
+  std::vector<std::string> languages;         // --lang, as given
+  std::vector<std::string> excludedLanguages;  // --exclude-lang, as given
+  std::string format;  // "table", "json", "csv" or "markdown"; "" until given
+  std::optional<int64_t> limit;
+  std::optional<std::string> mixed;  // "code", "comment", "both" or "separate"
+  bool listLanguages = false;
+  bool verbose = false;
+  bool defaults = false;
+
+  // The output format in force: --format, --json or the table.
+  const std::string& OutputFormat() const;
 };
+
+// The StatisticsMode with the mixed-line bits set as --mixed names them
+// (unchanged without --mixed).
+int32_t ApplyMixedOption(int32_t mode, const std::optional<std::string>& mixed);
 
 // Every option is one entry of this table: the parser, --help and the
 // hidden --list-options (for shell completions and the manual page) are

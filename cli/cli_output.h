@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -24,18 +25,43 @@ std::string ErrorText(int code);
 // sequences) are shown as '?'.
 std::string PrintableText(const std::string& text);
 
-// The per-language table: a header, one row per language, a rule and the
-// Total row, in aligned columns; a note when some PATHs could not be read.
+// A table to print: captions, which columns hold numbers, the rows; the
+// last row may be a Total row.
+struct CliGrid {
+  std::vector<std::string> header;
+  std::vector<bool> right;
+  std::vector<std::vector<std::string>> rows;
+  bool totalRow = false;
+};
+
+// The grid as "table" (aligned columns two blanks apart, the last column
+// not padded, a rule above the Total row, control bytes shown as '?'),
+// "csv" (RFC 4180 with LF line ends, the bytes as they are) or "markdown"
+// (a GitHub table).
+std::string RenderGrid(const CliGrid& grid, const std::string& format);
+
+// The per-language table: one row per language and the Total row.
+CliGrid LanguageGrid(const std::vector<LanguageTotals>& sortedLanguages, const LanguageTotals& total);
+
+// One row per file and a Total row: name, extension, language, the counts
+// and the folder last.
+CliGrid FileGrid(const std::vector<const FileStatistics*>& files, const LanguageTotals& total);
+
+// The per-language table as aligned columns; a note when some PATHs could
+// not be read.
 std::string FormatLanguageTable(const std::vector<LanguageTotals>& sortedLanguages, const LanguageTotals& total,
                                 std::size_t unreadablePaths, std::size_t pathCount);
 
-// Every row of the table with the table's captions and cell texts, in
-// aligned columns; the folder comes last and is not padded.
-std::string FormatFileTable(const CResultTable& table, std::size_t unreadablePaths, std::size_t pathCount);
+// The note that some PATHs could not be read; empty when all could.
+std::string UnreadableNote(std::size_t unreadablePaths, std::size_t pathCount);
+
+// The line that says, in words, which counting rules a mode stands for;
+// empty for the shipped rules.
+std::string CountingRulesLine(int32_t mode);
 
 // The JSON document: files in the table's row order, each with its language
 // (`rowLanguages[i]` is the index into `languages` of row i), the languages
 // most code first, the total and the folders that could not be read.
 std::string FormatJson(const CResultTable& table, const std::vector<int>& rowLanguages,
                        const std::vector<LanguageTotals>& languages, const LanguageTotals& total,
-                       const std::vector<PathError>& errors);
+                       const std::vector<PathError>& errors, int32_t mode, std::size_t fileLimit = SIZE_MAX);

@@ -115,7 +115,7 @@ bool ParseLanguageTable(const std::string& text, std::vector<TableRow>& rows, Ta
       sawRule = true;
       continue;
     }
-    if (line.rfind("Note: ", 0) == 0) continue;
+    if (line.rfind("Note: ", 0) == 0 || line.rfind("Counting rules ", 0) == 0) continue;
     // The six counts from the right; the rest is the name.
     std::vector<std::string> words;
     std::istringstream fields(line);

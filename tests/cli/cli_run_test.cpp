@@ -358,13 +358,15 @@ TEST_F(CliTree, SortOrdersTheFilesWithTheTableRules) {
     }
   }
 
-  // --by-file shows the same order with the table's captions and cells.
+  // --by-file shows the same order with the table's captions and cells,
+  // and the language of each file.
   const CliRun run = Run({"--by-file", "--sort", "Lines:desc,0", src});
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.out.rfind("File Name  Extension  Lines  Code  Comment  Mixed  Blank  Path\n", 0), 0u) << run.out;
+  EXPECT_EQ(run.out.rfind("File Name  Extension  Language  Lines  Code  Comment  Mixed  Blank  Path\n", 0), 0u)
+      << run.out;
   const std::size_t firstRow = run.out.find('\n') + 1;
   EXPECT_EQ(run.out.substr(firstRow, run.out.find('\n', firstRow) - firstRow),
-            "big.c      .c            33    30        3      0      0  " + src + "/");
+            "big.c      .c         C            33    30        3      0      0  " + src + "/");
 }
 
 TEST_F(CliTree, PathThatNamesAFileIsCountedAlone) {
@@ -468,7 +470,7 @@ TEST_F(CliTree, OddFileNamesGiveValidJsonAndAPlainTable) {
   // A terminal gets no control bytes, and every file stays on one line.
   const CliRun table = Run({"--by-file", dir / "odd"});
   ASSERT_EQ(table.status, 0) << table.err;
-  EXPECT_EQ(LineCount(table.out), 5u) << table.out;
+  EXPECT_EQ(LineCount(table.out), 7u) << table.out;  // header, four files, rule, Total
   EXPECT_EQ(table.out.find('\x1b'), std::string::npos);
   EXPECT_NE(table.out.find("line?break.c"), std::string::npos) << table.out;
 }
@@ -592,6 +594,45 @@ TEST_F(CliAppFolder, DefaultsComeFromTheApplicationDataWhichStaysUntouched) {
   EXPECT_EQ(doc["files"].size(), 2u) << run.out;
 
   // Nothing below dat/ was written, created or removed.
+  EXPECT_EQ(DataFiles(), before);
+}
+
+TEST_F(CliAppFolder, DefaultsIgnoresTheUserCopiesAndVerboseNamesWhatWasRead) {
+  const CliRun shipped = RunApp({"--json", src});
+  ASSERT_EQ(shipped.status, 0) << shipped.err;
+  std::string userFilters = kFiltersXml;
+  const std::string shell = "<file text=\"Shell\" type=\"*.sh:Makefile.\" checked=\"3\" />";
+  userFilters.replace(userFilters.find(shell), shell.size(),
+                      "<file text=\"Shell\" type=\"*.sh:Makefile.\" checked=\"1\" />");
+  const std::string userTree = dir.Write("app/dat/user/filter_tree.xml", userFilters);
+  const std::string preferences =
+      dir.Write("app/dat/user/preferences.ini", "[Options]\nSearchIncludeSubFolders=0\nStatisticsMode=7\n");
+  const std::map<std::string, std::string> before = DataFiles();
+
+  const CliRun user = RunApp({"--json", src});
+  ASSERT_EQ(user.status, 0) << user.err;
+  EXPECT_NE(user.out, shipped.out);
+  EXPECT_TRUE(user.err.empty()) << user.err;
+  const CliRun defaults = RunApp({"--json", "--defaults", src});
+  ASSERT_EQ(defaults.status, 0) << defaults.err;
+  EXPECT_EQ(defaults.out, shipped.out);
+
+  // --verbose changes nothing but standard error, where each file read is
+  // named with the reason it was chosen.
+  const CliRun verbose = RunApp({"--json", "-v", src});
+  EXPECT_EQ(verbose.out, user.out);
+  for (const std::string& part : {"'" + userTree + "' (the user's copy)",
+                                 "'" + dir / "app/dat/default/lang_grammar.xml" + "' (the shipped copy)",
+                                 "'" + preferences + "': StatisticsMode 7, subfolders off"}) {
+    EXPECT_NE(verbose.err.find(part), std::string::npos) << part << "\n" << verbose.err;
+  }
+  const CliRun both = RunApp({"--json", "--verbose", "--defaults", src});
+  EXPECT_EQ(both.out, shipped.out);
+  EXPECT_NE(both.err.find("preferences.ini not read (--defaults)"), std::string::npos) << both.err;
+  EXPECT_NE(both.err.find("'" + dir / "app/dat/default/filter_tree.xml" + "' (the shipped copy, --defaults)"),
+            std::string::npos)
+      << both.err;
+  EXPECT_EQ(both.err.find(userTree), std::string::npos) << both.err;
   EXPECT_EQ(DataFiles(), before);
 }
 
