@@ -222,7 +222,10 @@ TEST(ShippedFilterTree, TicksProgrammingLanguagesAndGivesEveryTickedGroupARule) 
       {"CMakeLists.txt", 1204}, {"Dockerfile", 1201}, {"Dockerfile.dev", 1201}, {"tsconfig.json", 2002},
       {"pom.xml", 2009},    {"page.blade.php", 1916}, {"lib.inc", 506}, {"Account.cls", 308},
       {"script.pl", 504},   {"app.pro", 1208},   {"top.v", 2202},    {"go.mod", 701},
-      {"Program.fs", 902},  {"site.pp", 1307},   {"kernel.cl", 2605}, {"_helpers.tpl", 1914}};
+      {"Program.fs", 902},  {"site.pp", 1307},   {"kernel.cl", 2605}, {"_helpers.tpl", 1914},
+      {"trace.d", 209},     {"app_de.ts", 402},  {"proguard-rules.pro", 1208}, {"init.sls", 1007},
+      {"Makefile.build", 1202}, {"Makefile.um", 1202}, {"meson.build", 1205}, {"default.build", 1222},
+      {"nextflow.config", 1225}, {"lib.def", 215}};
   for (const auto& [name, type] : winners) {
     const CFileTypeRule* rule = FindFileTypeRule(rules, name);
     ASSERT_NE(rule, nullptr) << name;
