@@ -29,7 +29,7 @@ int AskProgress(CountHost* progress, const ProgressInfo& info) {
 // One folder of the job; with countFilePaths a folder that names a regular
 // file is that file alone (visited when a rule accepts its name).
 int WalkJobFolder(const CountJob& job, const std::string& folder, FileVisitor& visitor, CancelPoll& poll,
-                  std::string& failedFolder) {
+                  std::string& failedFolder, CWalkFilter* filter) {
   failedFolder.clear();
   struct stat st;
   if (job.countFilePaths && ::stat(folder.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
@@ -37,12 +37,13 @@ int WalkJobFolder(const CountJob& job, const std::string& folder, FileVisitor& v
     const std::string name = slash == std::string::npos ? folder : folder.substr(slash + 1);
     const CFileTypeRule* rule = FindFileTypeRule(job.rules, name);
     if (!rule) return 0;
+    if (filter && !filter->TakeSingleFile(folder)) return 0;
     if (poll.ShouldStop()) return -1;
     const int result = visitor.Visit(folder, *rule);
     return result < 0 ? result : 0;
   }
   return EnumDirectoryIt(folder, job.rules, job.includeSubfolders != 0, visitor, poll, &failedFolder,
-                         job.includeSubfolders != 0 ? job.readAheadThreads : 0);
+                         job.includeSubfolders != 0 ? job.readAheadThreads : 0, filter);
 }
 
 void ReportFolder(CountHost& host, bool countPhase, const std::string& folder, int result,
@@ -364,11 +365,14 @@ int CountWorkerProc(std::unique_ptr<CountJob> job, CountHost& host) {
   int result = 0;
   int32_t found = 0;
   std::string failedFolder;
+  std::unique_ptr<CWalkFilter> filter;
+  if (job->walk.Active()) filter = std::make_unique<CWalkFilter>(job->walk);
   {
+    if (filter) filter->StartPhase();
     SearchFileVisitor search(progress);
     for (const std::string& folder : job->folders) {
       const int before = search.GetCount();
-      result = WalkJobFolder(*job, folder, search, poll, failedFolder);
+      result = WalkJobFolder(*job, folder, search, poll, failedFolder, filter.get());
       brindle::Trace("[SEARCH]: dir=%s, count=%d", folder.c_str(), search.GetCount() - before);
       ReportFolder(host, false, folder, result, failedFolder);
       if (result < 0) break;
@@ -391,11 +395,12 @@ int CountWorkerProc(std::unique_ptr<CountJob> job, CountHost& host) {
   const int32_t threads = std::clamp(std::min(job->countThreads, found), 1, COUNT_THREADS_MAX);
   {
     CountFileVisitor count(host, progress, registry, job->statisticsMode, threads);
+    if (filter) filter->StartPhase();
     poll.Restart();
     phase.Reset();
     for (const std::string& folder : job->folders) {
       const int before = count.GetCount();
-      result = WalkJobFolder(*job, folder, count, poll, failedFolder);
+      result = WalkJobFolder(*job, folder, count, poll, failedFolder, filter.get());
       // Files of this folder still in flight are delivered before its trace
       // line, also after a read error; after a stop they are dropped.
       if (result >= 0) {

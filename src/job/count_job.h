@@ -11,6 +11,7 @@
 #include "job/count_host.h"
 #include "job/dir_enum.h"
 #include "job/stopwatch.h"
+#include "job/walk_filter.h"
 
 class CLangGrammarRegistry;
 
@@ -32,6 +33,8 @@ struct CountJob {
   // Subfolders are read ahead of the walk on this many threads (the
   // command-line counter); 0 reads each folder when the walk comes to it.
   int32_t readAheadThreads = 0;
+  // Ignore rules, excluded folders, each file once; all off by default.
+  WalkSettings walk;
 
   // Appends a folder with its trailing '/' removed ("/" stays "/").
   void AddFolder(std::string folder);

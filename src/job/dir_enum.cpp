@@ -12,6 +12,7 @@
 
 #include "job/dir_read_ahead.h"
 #include "job/file_type_matcher.h"
+#include "job/walk_filter.h"
 #include "platform/string_utils.h"
 #include "platform/trace.h"
 
@@ -136,12 +137,22 @@ class EntrySource {
 struct QueuedFolder {
   std::string path;
   bool requested = false;  // asked of the read-ahead
+  // Filtered walks: the scope of the folder holding it (null for the
+  // walked folder itself) and how the filter took it.
+  std::shared_ptr<const CWalkScope> parent = nullptr;
+  CWalkFilter::Verdict verdict = CWalkFilter::Verdict::Take;
 };
 
 }  // namespace
 
 int EnumDirectoryIt(const std::string& folder, const CFileTypeRuleList& rules, bool includeSubfolders,
-                    FileVisitor& visitor, CancelPoll& poll, std::string* failedFolder, int readAheadThreads) {
+                    FileVisitor& visitor, CancelPoll& poll, std::string* failedFolder, int readAheadThreads,
+                    CWalkFilter* filter) {
+  std::shared_ptr<const CWalkScope> rootScope;
+  if (filter) {
+    rootScope = filter->EnterRoot(folder);
+    if (!rootScope) return 0;
+  }
   std::deque<QueuedFolder> queue;
   queue.push_back({folder, false});
   std::string path;  // reused for every entry
@@ -158,10 +169,12 @@ int EnumDirectoryIt(const std::string& folder, const CFileTypeRuleList& rules, b
     if (!readAhead) readAhead = std::make_unique<CDirReadAhead>(readAheadThreads);
     while (requested < queue.size() && readAhead->Request(queue[requested].path)) queue[requested++].requested = true;
   };
-  const auto enqueue = [&](const std::string& subfolder) {
-    queue.push_back({subfolder, false});
+  std::shared_ptr<const CWalkScope> scope;
+  const auto enqueue = [&](const std::string& subfolder, CWalkFilter::Verdict taken) {
+    queue.push_back({subfolder, false, scope, taken});
     requestQueued();
   };
+  CWalkFilter::Verdict verdict = CWalkFilter::Verdict::Take;
 
   while (!queue.empty()) {
     QueuedFolder current = std::move(queue.front());
@@ -169,6 +182,10 @@ int EnumDirectoryIt(const std::string& folder, const CFileTypeRuleList& rules, b
     if (current.requested) --requested;
     EntrySource entries = current.requested ? EntrySource(readAhead->TakeOldest()) : EntrySource(current.path);
     if (readAhead) requestQueued();
+    if (filter) {
+      scope = current.parent ? filter->EnterFolder(current.parent, current.path, current.verdict) : rootScope;
+      if (!scope) continue;  // walked already
+    }
 
     const char* name = nullptr;
     unsigned char type = DT_UNKNOWN;
@@ -182,8 +199,9 @@ int EnumDirectoryIt(const std::string& folder, const CFileTypeRuleList& rules, b
 
       if (type == DT_DIR) {
         if (includeSubfolders) {
+          if (filter && (verdict = filter->TakeFolder(*scope, name)) == CWalkFilter::Verdict::Skip) continue;
           JoinPath(path, current.path, name);
-          enqueue(path);
+          enqueue(path, verdict);
         }
         continue;
       }
@@ -197,12 +215,16 @@ int EnumDirectoryIt(const std::string& folder, const CFileTypeRuleList& rules, b
       if (type != DT_REG) {
         const EntryKind kind = KindOf(type, path);
         if (kind == EntryKind::Folder) {
-          if (includeSubfolders) enqueue(path);
+          if (includeSubfolders &&
+              (!filter || (verdict = filter->TakeFolder(*scope, name)) != CWalkFilter::Verdict::Skip)) {
+            enqueue(path, verdict);
+          }
           continue;
         }
         if (kind != EntryKind::File) continue;
       }
       if (!rule) continue;
+      if (filter && !filter->TakeFile(*scope, name)) continue;
       const int result = visitor.Visit(path, *rule);
       if (result < 0) {
         brindle::Trace("FileVisitor request to quit\n");

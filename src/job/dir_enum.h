@@ -5,6 +5,8 @@
 
 #include "filters/file_type_rules.h"
 
+class CWalkFilter;
+
 class FileVisitor {
  public:
   virtual ~FileVisitor() = default;
@@ -27,10 +29,11 @@ class CancelPoll {
 // be read; that folder (the source folder or one below it) goes to
 // `failedFolder` when given. With readAheadThreads above 0, subfolders are
 // read ahead of the walk on that many threads; what the walk does stays the
-// same.
+// same. A filter, when given, decides which folders are entered and which
+// matched files are visited; a folder it leaves out is never read.
 int EnumDirectoryIt(const std::string& folder, const CFileTypeRuleList& rules, bool includeSubfolders,
                     FileVisitor& visitor, CancelPoll& poll, std::string* failedFolder = nullptr,
-                    int readAheadThreads = 0);
+                    int readAheadThreads = 0, CWalkFilter* filter = nullptr);
 
 bool MatchPatternList(const std::vector<std::string>& patterns, const std::string& name);
 const CFileTypeRule* FindFileTypeRule(const CFileTypeRuleList& rules, const std::string& name);

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "job/ignore_patterns.h"
+
+// Makes libgit2 ready for this process (once; safe from any thread).
+void GitLibraryInit();
+
+// The Git working tree a folder belongs to: its root, the exclude files
+// that apply everywhere in it, and which paths its index tracks. Used by
+// one walking thread at a time.
+class CGitWorkTree {
+ public:
+  // The work tree holding `folder` (the folder itself or one above it), or
+  // null when there is none (also for a bare repository). With `here` set
+  // only `folder` itself is tried. A repository that cannot be opened gives
+  // null and its reason in `error`.
+  static std::shared_ptr<CGitWorkTree> Discover(const std::string& folder, bool here, std::string* error = nullptr);
+
+  ~CGitWorkTree();
+  CGitWorkTree(const CGitWorkTree&) = delete;
+  CGitWorkTree& operator=(const CGitWorkTree&) = delete;
+
+  // Real path of the work tree, ending with '/'.
+  const std::string& Root() const { return m_root; }
+  // .git/info/exclude and the user's excludes file, in that order of
+  // precedence; paths relative to the root.
+  const CIgnorePatternList& InfoExclude() const { return m_infoExclude; }
+  const CIgnorePatternList& GlobalExcludes() const { return m_globalExcludes; }
+
+  // Whether the index holds `path` (relative to the root), or any path
+  // below the folder `dir` ("a/b/"). The index is read on first use.
+  bool IsTracked(std::string_view path);
+  bool HasTrackedBelow(std::string_view dir);
+
+ private:
+  CGitWorkTree() = default;
+  void LoadIndex();
+
+  struct Repo;
+  std::unique_ptr<Repo> m_repo;
+  std::string m_root;
+  CIgnorePatternList m_infoExclude;
+  CIgnorePatternList m_globalExcludes;
+  bool m_indexLoaded = false;
+  std::string m_indexNames;
+  std::vector<std::string_view> m_tracked;  // sorted, into m_indexNames
+};
+
+// The user's excludes file as Git finds it: core.excludesFile of the
+// configuration given, else $XDG_CONFIG_HOME/git/ignore, else
+// ~/.config/git/ignore. Empty when there is no home to look in.
+std::string DefaultGlobalExcludesPath();
