@@ -135,6 +135,47 @@ const std::vector<CliOptionSpec> kOptions = {
        o.subfolders = false;
        return true;
      }},
+    {"--no-ignore", nullptr, nullptr, nullptr,
+     "count files that Git ignores too (default: preferences.ini, where\n"
+     "they are skipped unless the setting is off)",
+     [](CliOptions& o, std::string_view, const std::string&, std::string&) {
+       o.gitIgnore = false;
+       return true;
+     }},
+    {"--ignore", nullptr, nullptr, nullptr, "skip the files that Git ignores",
+     [](CliOptions& o, std::string_view, const std::string&, std::string&) {
+       o.gitIgnore = true;
+       return true;
+     }},
+    {"--exclude-dir", nullptr, "NAME", nullptr,
+     "never enter folders of this name or pattern (repeatable; adds to\n"
+     "the excluded folders of preferences.ini)",
+     [](CliOptions& o, std::string_view typed, const std::string& v, std::string& error) {
+       if (v.find_first_not_of("/") == std::string::npos) {
+         error = "option '" + std::string(typed) + "' needs a folder name or pattern";
+         return false;
+       }
+       o.excludeDirs.push_back(v);
+       return true;
+     }},
+    {"--exclude", nullptr, "GLOB", nullptr,
+     "leave out files and folders whose path below the PATH matches\n"
+     "(repeatable; e.g. 'tests/**', '*.min.js')",
+     [](CliOptions& o, std::string_view typed, const std::string& v, std::string& error) {
+       if (v.empty() || v == "!" || v[0] == '#') {
+         error = "option '" + std::string(typed) + "' needs a pattern, not '" + v + "'";
+         return false;
+       }
+       o.excludeGlobs.push_back(v);
+       return true;
+     }},
+    {"--count-duplicates", nullptr, nullptr, nullptr,
+     "count a file once for every PATH it is in (default: preferences.ini,\n"
+     "where overlapping PATHs count each file once)",
+     [](CliOptions& o, std::string_view, const std::string&, std::string&) {
+       o.eachFileOnce = false;
+       return true;
+     }},
     {"--by-file", nullptr, nullptr, nullptr,
      "list every file, with its language and a Total row, in path order\n"
      "(unless --sort), instead of the per-language table",

@@ -35,6 +35,10 @@ struct CliOptions {
 
   // The output format in force: --format, --json or the table.
   const std::string& OutputFormat() const;
+  std::optional<bool> gitIgnore;
+  std::optional<bool> eachFileOnce;
+  std::vector<std::string> excludeDirs;
+  std::vector<std::string> excludeGlobs;
 };
 
 // The StatisticsMode with the mixed-line bits set as --mixed names them

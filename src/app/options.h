@@ -2,6 +2,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+struct WalkSettings;
 
 // The options record of the process.
 struct COptions {
@@ -9,7 +12,16 @@ struct COptions {
   int32_t MaxItemsInFilterComboBox = 10;
   int32_t StatisticsMode = 255;
   std::string LastSelectedSrcFolder;
+  // Beyond the first three keys; each is written only once it is set or
+  // differs from its default, so a file that never had them keeps its bytes.
+  int32_t SkipGitIgnored = 1;     // "Skip files that Git ignores"
+  int32_t CountEachFileOnce = 1;  // overlapping folders count a file once
+  // Folder names or patterns the walk never enters (section EXCLUDED_DIR_LIST).
+  std::vector<std::string> ExcludedFolders;
 };
+
+// The walk settings these options give.
+void ApplyWalkOptions(const COptions& options, WalkSettings& walk);
 
 // The one options record; created with the defaults on the first call.
 COptions& GetOptions();

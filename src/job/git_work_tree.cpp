@@ -56,7 +56,9 @@ std::shared_ptr<CGitWorkTree> CGitWorkTree::Discover(const std::string& folder, 
   GitLibraryInit();
   git_repository* raw = nullptr;
   const unsigned flags = here ? GIT_REPOSITORY_OPEN_NO_SEARCH : 0;
-  const int rc = git_repository_open_ext(&raw, folder.c_str(), flags, nullptr);
+  // As for Git, the search upwards stops below GIT_CEILING_DIRECTORIES.
+  const char* ceiling = std::getenv("GIT_CEILING_DIRECTORIES");
+  const int rc = git_repository_open_ext(&raw, folder.c_str(), flags, ceiling && *ceiling ? ceiling : nullptr);
   if (rc != 0) {
     if (rc != GIT_ENOTFOUND && error) *error = LastGitError();
     return nullptr;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "job/walk_filter.h"
 #include "languages/data_files.h"
 #include "platform/file_utils.h"
 #include "support/temp_dir.h"
@@ -142,6 +143,63 @@ TEST(Options, ProcessRecordReadsAndWritesThePreferencesPath) {
   GetOptions() = saved;
   SetPreferencesPath("");
   SetAppFolder(savedFolder);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Options, WalkSettingsAreNewKeysWrittenOnlyOnceSet) {
+  const struct {
+    const char* text;  // the file
+    int32_t gitIgnore, once;
+    std::vector<std::string> excluded;
+  } cases[] = {
+      {"", 1, 1, {}},
+      {"[Options]\nSkipGitIgnored=0\nCountEachFileOnce=0\n", 0, 0, {}},
+      {"[Options]\nSkipGitIgnored=x\nCountEachFileOnce=\n", 1, 1, {}},
+      {"[Options]\nSkipGitIgnored=2\n", 1, 1, {}},
+      {"[EXCLUDED_DIR_LIST]\nDir0=node_modules\nDir1=build-*\nDir3=gap\n", 1, 1, {"node_modules", "build-*"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    TempDir dir;
+    const std::string path = dir.Write("preferences.ini", c.text);
+    COptions options;
+    options.ExcludedFolders = {"stale"};
+    ReadOptionsFrom(path, options);
+    EXPECT_EQ(options.SkipGitIgnored, c.gitIgnore);
+    EXPECT_EQ(options.CountEachFileOnce, c.once);
+    EXPECT_EQ(options.ExcludedFolders, c.excluded);
+    WalkSettings walk;
+    ApplyWalkOptions(options, walk);
+    EXPECT_EQ(walk.gitIgnore, c.gitIgnore != 0);
+    EXPECT_EQ(walk.eachFileOnce, c.once != 0);
+    EXPECT_EQ(walk.excludeDirs, c.excluded);
+    EXPECT_TRUE(walk.excludeGlobs.empty());
+  }
+
+  // At their defaults the new settings add nothing to a file that lacks them.
+  TempDir dir;
+  const std::string path = dir / "preferences.ini";
+  ASSERT_TRUE(WriteOptionsTo(path, COptions()));
+  EXPECT_EQ(ReadFile(path), "[Options]\nSearchIncludeSubFolders=1\nMaxItemsInFilterComboBox=10\nStatisticsMode=255\n");
+  COptions changed;
+  changed.SkipGitIgnored = 0;
+  changed.ExcludedFolders = {"vendor", "  ", "two\nlines", "*.egg-info"};
+  ASSERT_TRUE(WriteOptionsTo(path, changed));
+  COptions back;
+  ReadOptionsFrom(path, back);
+  EXPECT_EQ(back.SkipGitIgnored, 0);
+  EXPECT_EQ(back.CountEachFileOnce, 1);
+  EXPECT_EQ(back.ExcludedFolders, (std::vector<std::string>{"vendor", "*.egg-info"}));
+  // Once there, a key follows the record, back to the default too.
+  ASSERT_TRUE(WriteOptionsTo(path, COptions()));
+  COptions again;
+  ReadOptionsFrom(path, again);
+  EXPECT_EQ(again.SkipGitIgnored, 1);
+  EXPECT_TRUE(again.ExcludedFolders.empty());
+  EXPECT_NE(ReadFile(path).find("SkipGitIgnored=1"), std::string::npos);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -30,6 +31,9 @@ class PreferencesDlgTest : public ::testing::Test {
     GetOptions().SearchIncludeSubFolders = 1;
     GetOptions().StatisticsMode = 255;
     GetOptions().MaxItemsInFilterComboBox = 10;
+    GetOptions().SkipGitIgnored = 1;
+    GetOptions().CountEachFileOnce = 1;
+    GetOptions().ExcludedFolders.clear();
   }
   void TearDown() override {
     GetOptions() = saved;
@@ -78,6 +82,33 @@ TEST_F(PreferencesDlgTest, TwoTabsWithTheirBoxesLoadedFromTheOptions) {
   EXPECT_FALSE(dialog.StatisticPage()->MixedAsCodeBox()->isChecked());
   EXPECT_TRUE(dialog.StatisticPage()->MixedAsCommentBox()->isChecked());
   dialog.reject();
+}
+
+TEST_F(PreferencesDlgTest, GeneralPageShowsWhatTheWalkLeavesOutBelowTheSubfolderBox) {
+  GetOptions().SkipGitIgnored = 1;
+  GetOptions().CountEachFileOnce = 0;
+  GetOptions().ExcludedFolders = {"node_modules", "build-*"};
+  {
+    CPreferencesDlg dialog;
+    ASSERT_TRUE(ShowActive(dialog));
+    CPPgGeneral* page = dialog.GeneralPage();
+    EXPECT_EQ(page->GitIgnoreBox()->text(), "Skip files that Git ignores");
+    EXPECT_TRUE(page->GitIgnoreBox()->isChecked());
+    EXPECT_FALSE(page->EachFileOnceBox()->isChecked());
+    EXPECT_EQ(page->ExcludedFoldersEdit()->toPlainText(), "node_modules\nbuild-*");
+    EXPECT_GT(page->GitIgnoreBox()->mapTo(page, QPoint()).y(), page->SubfoldersBox()->mapTo(page, QPoint()).y());
+    EXPECT_FALSE(dialog.ApplyButton()->isEnabled());
+    Click(page->GitIgnoreBox());
+    Click(page->EachFileOnceBox());
+    page->ExcludedFoldersEdit()->setPlainText("vendor\n\n  third_party  \n");
+    EXPECT_TRUE(dialog.ApplyButton()->isEnabled());
+    Click(dialog.OkButton());
+  }
+  EXPECT_EQ(GetOptions().SkipGitIgnored, 0);
+  EXPECT_EQ(GetOptions().CountEachFileOnce, 1);
+  EXPECT_EQ(GetOptions().ExcludedFolders, (std::vector<std::string>{"vendor", "third_party"}));
+  EXPECT_EQ(Stored("SkipGitIgnored"), "0");
+  EXPECT_EQ(brindle::GetKeyValue(ini, "EXCLUDED_DIR_LIST", "Dir1"), "third_party");
 }
 
 TEST_F(PreferencesDlgTest, ClearingMixedAsCodeLeaves253InMemoryAndInTheFile) {

@@ -4,6 +4,8 @@
 #include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -76,11 +78,52 @@ void CPPgGeneral::CreateControls() {
   QGroupBox* group = AddGroup(this, QStringLiteral("General"));
   m_subfolders = AddBox(group, QStringLiteral("Search files in all subdirectories"), ID_SUBFOLDERS);
   WatchCheckBox(m_subfolders);
+
+  auto* pageLayout = static_cast<QVBoxLayout*>(layout());
+  auto* walk = new QGroupBox(QStringLiteral("Leave out"), this);
+  pageLayout->insertWidget(1, walk);
+  auto* inner = new QVBoxLayout(walk);
+  m_gitIgnore = new QCheckBox(QStringLiteral("Skip files that Git ignores"), walk);
+  m_gitIgnore->setObjectName(QStringLiteral("checkGitIgnore"));
+  m_eachFileOnce = new QCheckBox(QStringLiteral("Count a file only once when source folders overlap"), walk);
+  m_eachFileOnce->setObjectName(QStringLiteral("checkEachFileOnce"));
+  auto* label = new QLabel(QStringLiteral("Folders never entered (a name or pattern per line):"), walk);
+  m_excluded = new QPlainTextEdit(walk);
+  m_excluded->setObjectName(QStringLiteral("editExcludedFolders"));
+  m_excluded->setTabChangesFocus(true);
+  m_excluded->setFixedHeight(m_excluded->fontMetrics().lineSpacing() * 4 + 12);
+  label->setBuddy(m_excluded);
+  inner->addWidget(m_gitIgnore);
+  inner->addWidget(m_eachFileOnce);
+  inner->addWidget(label);
+  inner->addWidget(m_excluded);
+  WatchCheckBox(m_gitIgnore);
+  WatchCheckBox(m_eachFileOnce);
+  connect(m_excluded, &QPlainTextEdit::textChanged, this, [this] { SetModified(true); });
 }
 
-void CPPgGeneral::LoadValues() { m_subfolders->setChecked(GetOptions().SearchIncludeSubFolders != 0); }
+void CPPgGeneral::LoadValues() {
+  const COptions& options = GetOptions();
+  m_subfolders->setChecked(options.SearchIncludeSubFolders != 0);
+  m_gitIgnore->setChecked(options.SkipGitIgnored != 0);
+  m_eachFileOnce->setChecked(options.CountEachFileOnce != 0);
+  QStringList lines;
+  for (const std::string& folder : options.ExcludedFolders) lines << QString::fromStdString(folder);
+  const QSignalBlocker blocker(m_excluded);
+  m_excluded->setPlainText(lines.join(QLatin1Char('\n')));
+}
 
-void CPPgGeneral::ApplyValues() { GetOptions().SearchIncludeSubFolders = m_subfolders->isChecked() ? 1 : 0; }
+void CPPgGeneral::ApplyValues() {
+  COptions& options = GetOptions();
+  options.SearchIncludeSubFolders = m_subfolders->isChecked() ? 1 : 0;
+  options.SkipGitIgnored = m_gitIgnore->isChecked() ? 1 : 0;
+  options.CountEachFileOnce = m_eachFileOnce->isChecked() ? 1 : 0;
+  options.ExcludedFolders.clear();
+  for (const QString& line : m_excluded->toPlainText().split(QLatin1Char('\n'))) {
+    const QString folder = line.trimmed();
+    if (!folder.isEmpty()) options.ExcludedFolders.push_back(folder.toStdString());
+  }
+}
 
 CPPgStatistic::CPPgStatistic(QWidget* parent) : CPropertyPage(QStringLiteral("Statistics"), parent) {}
 

@@ -5,6 +5,7 @@
 
 class QCheckBox;
 class QDialogButtonBox;
+class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 
@@ -43,7 +44,8 @@ class CPropertyPage : public QWidget {
   bool m_modified = false;
 };
 
-// "General": whether the search descends into subfolders.
+// "General": whether the search descends into subfolders; below it what
+// the walk leaves out (Git's ignore rules, files met twice, folders by name).
 class CPPgGeneral : public CPropertyPage {
   Q_OBJECT
 
@@ -51,6 +53,10 @@ class CPPgGeneral : public CPropertyPage {
   static constexpr int ID_SUBFOLDERS = 1055;
   explicit CPPgGeneral(QWidget* parent = nullptr);
   QCheckBox* SubfoldersBox() const { return m_subfolders; }
+  QCheckBox* GitIgnoreBox() const { return m_gitIgnore; }
+  QCheckBox* EachFileOnceBox() const { return m_eachFileOnce; }
+  // One folder name or pattern per line.
+  QPlainTextEdit* ExcludedFoldersEdit() const { return m_excluded; }
 
  protected:
   void CreateControls() override;
@@ -59,6 +65,9 @@ class CPPgGeneral : public CPropertyPage {
 
  private:
   QCheckBox* m_subfolders = nullptr;
+  QCheckBox* m_gitIgnore = nullptr;
+  QCheckBox* m_eachFileOnce = nullptr;
+  QPlainTextEdit* m_excluded = nullptr;
 };
 
 // "Statistics": three bits of the counting options.

@@ -49,6 +49,7 @@ CQtCountHost* StartCountIn(const CountWindow& window) {
   job->registry = &registry;
   job->includeSubfolders = options.SearchIncludeSubFolders;
   job->statisticsMode = options.StatisticsMode;
+  ApplyWalkOptions(options, job->walk);
   job->countThreads = static_cast<int32_t>(std::clamp(std::thread::hardware_concurrency(), 1u,
                                                        static_cast<unsigned>(COUNT_THREADS_MAX)));
 
