@@ -153,11 +153,7 @@ int RunCli(const std::vector<std::string>& args) {
   job->countThreads = options.jobs > 0 ? options.jobs : DefaultCountThreads();
   job->countFilePaths = true;
   job->readAheadThreads = ReadAheadThreads(job->countThreads);
-  ApplyWalkOptions(preferences, job->walk);
-  if (options.gitIgnore) job->walk.gitIgnore = *options.gitIgnore;
-  if (options.eachFileOnce) job->walk.eachFileOnce = *options.eachFileOnce;
-  job->walk.excludeDirs.insert(job->walk.excludeDirs.end(), options.excludeDirs.begin(), options.excludeDirs.end());
-  job->walk.excludeGlobs = options.excludeGlobs;
+  job->walk = settings.walk;
   const std::size_t pathCount = job->folders.size();
 
   const bool keepRecords = options.byFile || format == "json" || !options.report.empty();

@@ -101,6 +101,12 @@ int LoadCliSettings(const CliOptions& options, CliSettings& settings) {
   }
   settings.mode = ApplyMixedOption(options.mode.value_or(preferences.StatisticsMode), options.mixed);
   settings.subfolders = options.subfolders.value_or(preferences.SearchIncludeSubFolders != 0);
+  ApplyWalkOptions(preferences, settings.walk);
+  if (options.gitIgnore) settings.walk.gitIgnore = *options.gitIgnore;
+  if (options.eachFileOnce) settings.walk.eachFileOnce = *options.eachFileOnce;
+  settings.walk.excludeDirs.insert(settings.walk.excludeDirs.end(), options.excludeDirs.begin(),
+                                   options.excludeDirs.end());
+  settings.walk.excludeGlobs = options.excludeGlobs;
 
   std::string origin;
   settings.grammarPath = DataFile(options.grammarFile, "lang_grammar.xml", options.defaults, origin);

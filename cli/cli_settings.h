@@ -7,6 +7,7 @@
 #include "cli/cli_options.h"
 #include "filters/file_type_rules.h"
 #include "filters/filter_tree.h"
+#include "job/walk_filter.h"
 #include "languages/lang_grammar_registry.h"
 
 // What a count runs with: the languages, the file types and their rules,
@@ -21,6 +22,7 @@ struct CliSettings {
   std::set<int32_t> excludedTypes;  // --exclude-lang
   int32_t mode = 255;
   bool subfolders = true;
+  WalkSettings walk;  // ignore rules, excluded folders, each file once
 };
 
 // Fills `settings`. On failure prints why and returns the exit status; 0
