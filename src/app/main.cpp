@@ -1,7 +1,9 @@
 // Tallyfox: the desktop application. Besides --help and --version the
-// command line does not change what it does.
+// arguments are folders to add to the source folder list (ticked, each once).
 #include <QApplication>
 #include <QByteArray>
+#include <QFile>
+#include <QStringList>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -41,11 +43,12 @@ void StartupMessageHandler(QtMsgType type, const QMessageLogContext& context, co
 
 std::string Usage() {
   const DataFolders& folders = GetDataFolders();
-  return std::string("Usage: tallyfox [--help | --version]\n"
+  return std::string("Usage: tallyfox [--help | --version | FOLDER...]\n"
                      "\n"
                      "Counts the lines of source code in the folders you choose: lines, code,\n"
                      "comment, mixed and blank lines per file, with totals and reports.\n"
                      "It opens its window; folders, file types and options are chosen there.\n"
+                     "Each FOLDER given is added to the source folders, ticked (a file: its folder).\n"
                      "\n"
                      "  -h, --help     show this help and exit\n"
                      "  -V, --version  show the version and exit\n"
@@ -83,8 +86,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s (neither DISPLAY nor WAYLAND_DISPLAY is set)\n", kNoDisplay);
     return 1;
   }
-  // Only the program's name goes to Qt: nothing on the command line changes
-  // what the application does.
+  // Only the program's name goes to Qt: the other arguments are folders, and
+  // none of them may turn into a Qt option.
   int qtArgc = 1;
   char* qtArgv[] = {argc > 0 ? argv[0] : const_cast<char*>("tallyfox"), nullptr};
   const QtMessageHandler previous = qInstallMessageHandler(StartupMessageHandler);
@@ -96,6 +99,16 @@ int main(int argc, char** argv) {
   {
     CMainApp app;
     app.InitInstance();
+    QStringList folders;
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
+      if (!optionsEnded && std::strcmp(argv[i], "--") == 0) {
+        optionsEnded = true;
+        continue;
+      }
+      if (argv[i][0] != '\0') folders << QFile::decodeName(argv[i]);
+    }
+    app.SetStartFolders(folders);
     result = app.Run();
   }
   // The grammars' user copy, once the application object has finished.

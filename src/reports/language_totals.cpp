@@ -51,3 +51,23 @@ double CodeShare(const LanguageTotals& language, const LanguageTotals& total) {
   if (total.code <= 0) return 0.0;
   return 100.0 * static_cast<double>(language.code) / static_cast<double>(total.code);
 }
+
+std::vector<LanguageTotals> ChartLanguages(const std::vector<LanguageTotals>& languages, std::size_t largest) {
+  std::vector<LanguageTotals> bars = SortedLanguages(languages);
+  if (bars.size() <= largest) return bars;
+  LanguageTotals rest;
+  rest.type = -1;
+  rest.name = "Other";
+  for (std::size_t i = largest; i < bars.size(); ++i) {
+    const LanguageTotals& t = bars[i];
+    rest.files += t.files;
+    rest.lines += t.lines;
+    rest.code += t.code;
+    rest.comment += t.comment;
+    rest.mixed += t.mixed;
+    rest.blank += t.blank;
+  }
+  bars.resize(largest);
+  bars.push_back(std::move(rest));
+  return bars;
+}

@@ -50,3 +50,8 @@ std::vector<LanguageTotals> SortedLanguages(const std::vector<LanguageTotals>& l
 
 // The share of all code, in percent (0 when there is no code at all).
 double CodeShare(const LanguageTotals& language, const LanguageTotals& total);
+
+// The bars of the languages chart: the `largest` languages with the most
+// code (in the order of SortedLanguages), then one bar named "Other" that
+// adds up all the rest (only when there is a rest).
+std::vector<LanguageTotals> ChartLanguages(const std::vector<LanguageTotals>& languages, std::size_t largest = 12);

@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QToolButton>
+#include <map>
 #include <vector>
 
 #include "app/ui/src_dir_list_ctrl.h"
@@ -93,20 +94,44 @@ TEST_F(MainWindowTest, MenuBarHoldsEveryItemWithItsTextMnemonicAndCommand) {
       }
       EXPECT_EQ(action->text(), item.text);
       EXPECT_TRUE(action->isEnabled()) << item.text;
-      // Only "Help Contents" has a key of its own.
-      EXPECT_EQ(action->shortcut(), item.id == ID_HELP_CONTENTS ? QKeySequence(Qt::Key_F1) : QKeySequence())
-          << item.text;
+      // The keys, shown beside the texts.
+      const std::map<int, QKeySequence> keys = {
+          {ID_HELP_CONTENTS, QKeySequence(Qt::Key_F1)},          {ID_FILE_ADD_FOLDER, QKeySequence(Qt::CTRL | Qt::Key_O)},
+          {ID_FILE_DELETE_FOLDER, QKeySequence(Qt::Key_Delete)}, {ID_FILE_START_COUNT, QKeySequence(Qt::Key_F5)},
+          {ID_FILE_EXIT, QKeySequence(Qt::CTRL | Qt::Key_Q)},    {ID_REPORT_EXPORT, QKeySequence(Qt::CTRL | Qt::Key_E)},
+      };
+      const auto key = keys.find(item.id);
+      EXPECT_EQ(action->shortcut(), key == keys.end() ? QKeySequence() : key->second) << item.text;
       run.clear();
       action->trigger();
       EXPECT_EQ(run, std::vector<int>{item.id}) << item.text;
     }
   }
 
-  // F1 anywhere in the window.
-  run.clear();
+  // F1 and the other keys anywhere in the window; Delete only in the
+  // source folder list, which removes the selected rows itself.
   dlg->activateWindow();
-  QTest::keyClick(dlg->GetPanel()->ResultList(), Qt::Key_F1);
-  EXPECT_EQ(run, std::vector<int>{ID_HELP_CONTENTS});
+  const std::vector<std::pair<QKeySequence, int>> presses = {
+      {QKeySequence(Qt::Key_F1), ID_HELP_CONTENTS},          {QKeySequence(Qt::Key_F5), ID_FILE_START_COUNT},
+      {QKeySequence(Qt::CTRL | Qt::Key_O), ID_FILE_ADD_FOLDER}, {QKeySequence(Qt::CTRL | Qt::Key_E), ID_REPORT_EXPORT},
+      {QKeySequence(Qt::CTRL | Qt::Key_Q), ID_FILE_EXIT},
+  };
+  for (const auto& [key, id] : presses) {
+    run.clear();
+    QTest::keySequence(dlg->GetPanel()->ResultList(), key);
+    EXPECT_EQ(run, std::vector<int>{id}) << key.toString().toStdString();
+  }
+  run.clear();
+  QTest::keyClick(dlg->GetPanel()->ResultList(), Qt::Key_Delete);
+  EXPECT_TRUE(run.empty());
+  CSrcDirListCtrl* folders = dlg->GetPanel()->SrcDirList();
+  folders->AddSourceFolder("/a", 2);
+  folders->AddSourceFolder("/b", 2);
+  folders->topLevelItem(0)->setSelected(true);
+  QTest::keyClick(folders, Qt::Key_Delete);
+  ASSERT_EQ(folders->Folders().Count(), 1);
+  EXPECT_EQ(folders->GetFolderPath(0), "/b");
+  EXPECT_TRUE(run.empty());
 }
 
 TEST_F(MainWindowTest, ToolbarHasFiveButtonsWithImageAndLabelThatRunTheirCommands) {
@@ -213,7 +238,7 @@ TEST_F(MainWindowTest, CannotBeMadeSmallerThanItsFirstSizeAndControlsFollowTheir
   const QRect sources = geometryOf(panel->SrcDirList());
   const QRect hBar = geometryOf(panel->HSplitter());
   const QRect vBar = geometryOf(panel->VSplitter());
-  const QRect result = geometryOf(panel->ResultList());
+  const QRect result = geometryOf(panel->ResultArea());
   const QRect summary = geometryOf(panel->SummaryBox());
   const QRect text = geometryOf(panel->SummaryGrid().CountCell(3));
 
@@ -227,7 +252,7 @@ TEST_F(MainWindowTest, CannotBeMadeSmallerThanItsFirstSizeAndControlsFollowTheir
   EXPECT_EQ(geometryOf(panel->VSplitter()), vBar.adjusted(0, 0, 0, dy));
   EXPECT_EQ(geometryOf(panel->SrcDirList()), sources.adjusted(0, 0, dx, 0));
   EXPECT_EQ(geometryOf(panel->HSplitter()), hBar.adjusted(0, 0, dx, 0));
-  EXPECT_EQ(geometryOf(panel->ResultList()), result.adjusted(0, 0, dx, dy));
+  EXPECT_EQ(geometryOf(panel->ResultArea()), result.adjusted(0, 0, dx, dy));
   EXPECT_EQ(geometryOf(panel->SummaryBox()), summary.adjusted(0, dy, dx, dy));
   EXPECT_EQ(geometryOf(panel->SummaryGrid().CountCell(3)), text.translated(0, dy));
 
@@ -247,7 +272,7 @@ TEST_F(MainWindowTest, VerticalBarMovesTheRightHandSideAndStaysWithinItsRange) {
   CSplitterControl* bar = panel->VSplitter();
   QWidget* tree = panel->FilterTreeCtrl();
   const std::vector<QWidget*> rightSide = {panel->SourceBox(), panel->SrcDirList(), panel->HSplitter(),
-                                           panel->ResultBox(), panel->ResultList(), panel->SummaryBox()};
+                                           panel->ResultBox(), panel->ResultArea(), panel->SummaryBox()};
   std::vector<QRect> before;
   for (QWidget* w : rightSide) before.push_back(w->geometry());
   std::vector<QRect> textsBefore;
@@ -300,7 +325,7 @@ TEST_F(MainWindowTest, HorizontalBarTradesHeightBetweenTheListsWithin150To380) {
 
   const QRect sources = panel->SrcDirList()->geometry();
   const QRect sourceBox = panel->SourceBox()->geometry();
-  const QRect result = panel->ResultList()->geometry();
+  const QRect result = panel->ResultArea()->geometry();
   const QRect resultBox = panel->ResultBox()->geometry();
   const int top = bar->y();
   DragSplitter(*bar, QPoint(bar->geometry().center().x(), 250));
@@ -308,7 +333,7 @@ TEST_F(MainWindowTest, HorizontalBarTradesHeightBetweenTheListsWithin150To380) {
   ASSERT_NE(d, 0);
   EXPECT_EQ(panel->SrcDirList()->geometry(), sources.adjusted(0, 0, 0, d));
   EXPECT_EQ(panel->SourceBox()->geometry(), sourceBox.adjusted(0, 0, 0, d));
-  EXPECT_EQ(panel->ResultList()->geometry(), result.adjusted(0, d, 0, 0));
+  EXPECT_EQ(panel->ResultArea()->geometry(), result.adjusted(0, d, 0, 0));
   EXPECT_EQ(panel->ResultBox()->geometry(), resultBox.adjusted(0, d, 0, 0));
 
   DragSplitter(*bar, QPoint(bar->geometry().center().x(), 5000));
@@ -316,13 +341,13 @@ TEST_F(MainWindowTest, HorizontalBarTradesHeightBetweenTheListsWithin150To380) {
   DragSplitter(*bar, QPoint(bar->geometry().center().x(), -100));
   EXPECT_EQ(bar->y(), low);
   const int listHeight = panel->SrcDirList()->height();
-  const int resultGap = panel->ResultList()->y() - bar->y();
+  const int resultGap = panel->ResultArea()->y() - bar->y();
 
   dlg->resize(dlg->width() + 40, dlg->height() + 80);
   ASSERT_TRUE(WaitFor([&] { return panel->height() + panel->y() == dlg->height(); }));
   EXPECT_EQ(panel->SrcDirList()->height(), listHeight);
   EXPECT_EQ(bar->y(), low);
-  EXPECT_EQ(panel->ResultList()->y() - bar->y(), resultGap);
+  EXPECT_EQ(panel->ResultArea()->y() - bar->y(), resultGap);
 }
 
 // The limits are template pixels: in the template's own font they are the
@@ -475,7 +500,7 @@ TEST_F(MainWindowTest, ARunWritesOptionsPlacementFoldersLayoutAndFilterTreeWhenI
   const std::string profile = Profile();
   EXPECT_EQ(profile.find("[MainDlg]\nWindowPlacement="), 0u) << profile;
   EXPECT_NE(profile.find("[ColumnWidths]\nResult-Table="), std::string::npos);
-  EXPECT_NE(profile.find("[ColumnOrder]\nResult-Table=0,1,2,3,4,5,6,7,\n"), std::string::npos);
+  EXPECT_NE(profile.find("[ColumnOrder]\nResult-Table=0,1,2,3,4,5,6,7,8,\n"), std::string::npos);
   EXPECT_NE(profile.find("[ColumnSort]\nResult-Table=0,\n"), std::string::npos);
   const std::string tree = ReadFile(UserFile("filter_tree.xml"));
   EXPECT_NE(tree.find("<header version=\"1.0.1.183\" />"), std::string::npos);

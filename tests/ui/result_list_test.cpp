@@ -182,12 +182,12 @@ TEST_F(ResultListTest, LayoutIsWrittenAtCloseAndComesBackAtTheNextStart) {
   ClickHeader(2);
   ClickHeader(6, Qt::ControlModifier);
   std::string widths;
-  for (int column = 0; column < 8; ++column) widths += std::to_string(header->sectionSize(column)) + ",";
+  for (int column = 0; column < 9; ++column) widths += std::to_string(header->sectionSize(column)) + ",";
   ASSERT_EQ(widths.substr(0, 4), "123,");
   dlg.reset();
 
   const std::string profile = Profile();
-  EXPECT_NE(profile.find("[ColumnOrder]\nResult-Table=2,0,1,3,4,5,6,7,\n"), std::string::npos) << profile;
+  EXPECT_NE(profile.find("[ColumnOrder]\nResult-Table=2,0,1,3,4,5,6,7,8,\n"), std::string::npos) << profile;
   EXPECT_NE(profile.find("[ColumnSort]\nResult-Table=4,2,6,\n"), std::string::npos) << profile;
   EXPECT_NE(profile.find("[ColumnWidths]\nResult-Table=" + widths + "\n"), std::string::npos) << profile;
 

@@ -12,6 +12,7 @@
 #include "app/options.h"
 #include "app/ui/main_dlg.h"
 #include "app/ui/main_panel_dlg.h"
+#include "app/ui/src_dir_list_ctrl.h"
 #include "languages/data_files.h"
 #include "languages/lang_grammar_registry.h"
 #include "platform/product_info.h"
@@ -56,6 +57,7 @@ int CMainApp::Run() {
   {
     CMainDlg dlg;
     m_mainWnd = &dlg;
+    if (!m_startFolders.isEmpty()) dlg.GetPanel()->SrcDirList()->AddFolders(m_startFolders);
     dlg.exec();
     m_mainWnd = nullptr;
   }  // the main window and its children write their state as they go

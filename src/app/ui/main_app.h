@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class CMainDlg;
 class QEvent;
@@ -40,6 +41,9 @@ class CMainApp : public QObject {
   // Runs the main window as a modal dialog and destroys it when it has
   // ended, which writes the state of the run. Returns the exit code (0).
   int Run();
+  // Folders given on the command line: added (ticked, each once) when the
+  // main window has loaded the saved ones.
+  void SetStartFolders(const QStringList& folders) { m_startFolders = folders; }
   // The main window while Run() runs, else null.
   CMainDlg* MainWindow() const { return m_mainWnd; }
 
@@ -55,6 +59,7 @@ class CMainApp : public QObject {
   QString m_displayName;
   QBrush m_backgroundBrush;
   CMainDlg* m_mainWnd = nullptr;
+  QStringList m_startFolders;
 };
 
 // Tells the user, in one message box (and on standard error), which settings

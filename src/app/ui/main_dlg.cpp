@@ -196,9 +196,31 @@ void CMainDlg::CreateMenu() {
   AddMenuItem(file, ID_FILE_CLEAR_RESULT, QStringLiteral("&Clear Result"));
   file->addSeparator();
   AddMenuItem(file, ID_FILE_EXIT, QStringLiteral("E&xit"));
+  // Keys shown beside the unchanged texts. Delete acts only in the source
+  // folder list (which handles it), so the menu merely shows it.
+  struct Key {
+    int id;
+    QKeySequence key;
+    Qt::ShortcutContext context;
+  };
+  const Key keys[] = {
+      {ID_FILE_ADD_FOLDER, QKeySequence(Qt::CTRL | Qt::Key_O), Qt::WindowShortcut},
+      {ID_FILE_DELETE_FOLDER, QKeySequence(Qt::Key_Delete), Qt::WidgetShortcut},
+      {ID_FILE_START_COUNT, QKeySequence(Qt::Key_F5), Qt::WindowShortcut},
+      {ID_FILE_EXIT, QKeySequence(Qt::CTRL | Qt::Key_Q), Qt::WindowShortcut},
+  };
+  for (const Key& key : keys) {
+    QAction* action = FindAction(key.id);
+    action->setShortcut(key.key);
+    action->setShortcutContext(key.context);
+    if (key.context == Qt::WindowShortcut) addAction(action);
+  }
 
   QMenu* report = m_menuBar->addMenu(QStringLiteral("&Report"));
-  AddMenuItem(report, ID_REPORT_EXPORT, QStringLiteral("&Export..."));
+  QAction* exportAll = AddMenuItem(report, ID_REPORT_EXPORT, QStringLiteral("&Export..."));
+  exportAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+  exportAll->setShortcutContext(Qt::WindowShortcut);
+  addAction(exportAll);
   report->addSeparator();
   AddMenuItem(report, ID_REPORT_EXPORT_CSV, QStringLiteral("Export to CSV File(*.&csv)"));
   AddMenuItem(report, ID_REPORT_EXPORT_EXCEL, QStringLiteral("Export to Excel File(*.xl&s)"));
@@ -212,7 +234,7 @@ void CMainDlg::CreateMenu() {
 
   QMenu* help = m_menuBar->addMenu(QStringLiteral("&Help"));
   QAction* contents = AddMenuItem(help, ID_HELP_CONTENTS, QStringLiteral("&Help Contents\tF1"));
-  // F1 anywhere in the main window; the only accelerator there is.
+  // F1 anywhere in the main window.
   contents->setShortcut(QKeySequence(Qt::Key_F1));
   contents->setShortcutContext(Qt::WindowShortcut);
   addAction(contents);

@@ -1,6 +1,12 @@
 #include "app/ui/main_panel_dlg.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
+#include <QLineEdit>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QVBoxLayout>
 #include <QIcon>
 #include <QLabel>
 #include <QPalette>
@@ -11,7 +17,10 @@
 #include "app/ui/src_dir_list_ctrl.h"
 #include "filters/ui/filter_tree_ctrl.h"
 #include "platform/ui/splitter_control.h"
+#include "reports/ui/language_chart.h"
+#include "reports/ui/language_list_ctrl.h"
 #include "reports/ui/result_list_ctrl.h"
+#include "reports/ui/result_table_model.h"
 #include "reports/ui/summary_grid.h"
 
 namespace {
@@ -84,11 +93,41 @@ void CMainPanelDlg::OnInitDialog(const CDialogUnits& units) {
   m_srcDirList->setGeometry(units.Rect(208, 15, 394, 95));
   const QRect hBar = units.Rect(201, 120, 423, 3);
   m_resultBox = MakeGroupBox(QStringLiteral("Result"), units.Rect(201, 128, 410, 148), IDC_RESULT_BOX, this);
-  m_resultList = new CResultListCtrl(m_resultTable, this);
-  m_resultList->setGeometry(units.Rect(208, 139, 394, 132));
+  // The template's result table becomes two tabs: the files (with a filter
+  // field over them) and the languages with their chart.
+  m_resultTabs = new QTabWidget(this);
+  m_resultTabs->setObjectName(QStringLiteral("resultTabs"));
+  m_resultTabs->setGeometry(units.Rect(208, 139, 394, 132));
+  m_resultTabs->setDocumentMode(true);
+  auto* filesPage = new QWidget;
+  auto* filesLayout = new QVBoxLayout(filesPage);
+  filesLayout->setContentsMargins(0, 2, 0, 0);
+  filesLayout->setSpacing(2);
+  m_filterEdit = new QLineEdit(filesPage);
+  m_filterEdit->setObjectName(QStringLiteral("resultFilter"));
+  m_filterEdit->setPlaceholderText(QStringLiteral("Filter by name or path"));
+  m_filterEdit->setClearButtonEnabled(true);
+  m_resultList = new CResultListCtrl(m_resultTable, filesPage);
+  filesLayout->addWidget(m_filterEdit);
+  filesLayout->addWidget(m_resultList, 1);
+  m_resultTabs->addTab(filesPage, QStringLiteral("Files"));
+  auto* languages = new QSplitter(Qt::Horizontal);
+  languages->setObjectName(QStringLiteral("languagesPage"));
+  languages->setChildrenCollapsible(false);
+  m_languageList = new CLanguageListCtrl(languages);
+  m_languageChart = new CLanguageChart(languages);
+  languages->addWidget(m_languageList);
+  languages->addWidget(m_languageChart);
+  languages->setStretchFactor(0, 3);
+  languages->setStretchFactor(1, 2);
+  m_resultTabs->addTab(languages, QStringLiteral("Languages"));
   m_summaryBox = MakeGroupBox(QStringLiteral("Summary"), units.Rect(201, 280, 410, 68), IDC_SUMMARY_BOX, this);
   m_summaryGrid = std::make_unique<CSummaryGrid>(this);
   LayOutSummaryGrid(units);
+  m_summaryNote = new QLabel(this);
+  m_summaryNote->setObjectName(QStringLiteral("summaryNote"));
+  m_summaryNote->setGeometry(units.Rect(208, 338, 394, 9));
+  m_summaryNote->setTextFormat(Qt::PlainText);
 
   // 1. The splitter bars where the template keeps their places.
   m_vSplitter = new CSplitterControl(this);
@@ -115,15 +154,56 @@ void CMainPanelDlg::OnInitDialog(const CDialogUnits& units) {
   m_layout.Anchor(m_sourceBox, TOP_LEFT, TOP_RIGHT);
   m_layout.Anchor(m_srcDirList, TOP_LEFT, TOP_RIGHT);
   m_layout.Anchor(m_resultBox, TOP_LEFT, BOTTOM_RIGHT);
-  m_layout.Anchor(m_resultList, TOP_LEFT, BOTTOM_RIGHT);
+  m_layout.Anchor(m_resultTabs, TOP_LEFT, BOTTOM_RIGHT);
   m_layout.Anchor(m_summaryBox, BOTTOM_LEFT, BOTTOM_RIGHT);
   for (QLabel* text : m_summaryGrid->Texts()) m_layout.Anchor(text, BOTTOM_LEFT, BOTTOM_LEFT);
+  m_layout.Anchor(m_summaryNote, BOTTOM_LEFT, BOTTOM_RIGHT);
   m_layout.HideSizeGrip();
 
   // 4. The source folders, 5. the result table with its stored layout.
   m_srcDirList->SetUp();
   m_srcDirList->LoadSourceFolders();
   m_resultList->SetUp();
+
+  // The languages follow the rows as they come, from the same records.
+  CResultTableModel* files = m_resultList->TableModel();
+  connect(files, &CResultTableModel::TableRowsChanged, this, &CMainPanelDlg::RefreshLanguages);
+  connect(files, &CResultTableModel::TableRowsChanged, this, &CMainPanelDlg::UpdateSummaryNote);
+  connect(m_filterEdit, &QLineEdit::textChanged, this, [this](const QString& text) {
+    m_resultList->TableModel()->SetFilter(text);
+    UpdateSummaryNote();
+  });
+}
+
+void CMainPanelDlg::RefreshLanguages() {
+  m_languageList->Refresh(m_resultTable.Languages());
+  m_languageChart->Refresh(m_resultTable.Languages());
+}
+
+void CMainPanelDlg::UpdateSummaryNote() {
+  QStringList parts;
+  const CResultTableModel* files = m_resultList->TableModel();
+  if (files->IsFiltered())
+    parts << QStringLiteral("Showing %1 of %2 files.").arg(files->rowCount()).arg(m_resultTable.GetRowCount());
+  if (!m_missingNote.isEmpty()) parts << m_missingNote;
+  const QString text = parts.join(QStringLiteral("  "));
+  m_summaryNote->setText(text);
+  m_summaryNote->setToolTip(text);
+}
+
+int CMainPanelDlg::NoteMissingFolders() {
+  QStringList missing;
+  for (int row = 0; row < m_sourceFolders.Count(); ++row) {
+    const CSourceFolderList::Row& folder = m_sourceFolders.At(row);
+    if (folder.state != CSourceFolderList::kChecked) continue;
+    const QString path = QFile::decodeName(QByteArray::fromStdString(folder.path));
+    if (!QFileInfo(path).isDir()) missing << path;
+  }
+  m_missingNote = missing.isEmpty() ? QString()
+                                    : QStringLiteral("Not found, not counted: %1").arg(missing.join(QStringLiteral(", ")));
+  if (m_srcDirList) m_srcDirList->RefreshMissing();
+  UpdateSummaryNote();
+  return static_cast<int>(missing.size());
 }
 
 void CMainPanelDlg::LayOutSummaryGrid(const CDialogUnits& units) {
@@ -144,6 +224,8 @@ void CMainPanelDlg::ClearResults() {
   m_resultTable.ClearRows();
   m_summary.ClearSummary();
   ShowSummary();
+  m_missingNote.clear();
+  UpdateSummaryNote();
 }
 
 void CMainPanelDlg::ShowSummary() { m_summaryGrid->ShowSummary(m_summary); }
@@ -170,7 +252,7 @@ int CMainPanelDlg::HSplitterMax() const {
 
 bool CMainPanelDlg::IsKeyFilteredControl(const QWidget* widget) const {
   if (!widget || widget->isWindow()) return false;
-  return widget->parentWidget() == this;
+  return widget->parentWidget() == this || widget == m_resultList || widget == m_languageList;
 }
 
 void CMainPanelDlg::resizeEvent(QResizeEvent* event) {
@@ -181,7 +263,7 @@ void CMainPanelDlg::resizeEvent(QResizeEvent* event) {
 void CMainPanelDlg::OnVSplitterMoved(int delta) {
   CSplitterControl::ChangeWidth(m_tree, delta, CSplitterControl::CW_KEEP_LEFT);
   for (QWidget* control : std::initializer_list<QWidget*>{m_sourceBox, m_srcDirList, m_hSplitter, m_resultBox,
-                                                          m_resultList, m_summaryBox})
+                                                          m_resultTabs, m_summaryBox, m_summaryNote})
     CSplitterControl::ChangeWidth(control, -delta, CSplitterControl::CW_KEEP_RIGHT);
   for (QLabel* text : m_summaryGrid->Texts()) CSplitterControl::ChangePos(text, -delta, 0);
   UpdateSplitterRanges();
@@ -194,7 +276,7 @@ void CMainPanelDlg::OnHSplitterMoved(int delta) {
   CSplitterControl::ChangeHeight(m_sourceBox, delta, CSplitterControl::CH_KEEP_TOP);
   CSplitterControl::ChangeHeight(m_srcDirList, delta, CSplitterControl::CH_KEEP_TOP);
   CSplitterControl::ChangeHeight(m_resultBox, -delta, CSplitterControl::CH_KEEP_BOTTOM);
-  CSplitterControl::ChangeHeight(m_resultList, -delta, CSplitterControl::CH_KEEP_BOTTOM);
+  CSplitterControl::ChangeHeight(m_resultTabs, -delta, CSplitterControl::CH_KEEP_BOTTOM);
   UpdateSplitterRanges();
   m_layout.RecaptureMargins();
   repaint();

@@ -12,11 +12,16 @@
 #include "reports/summary.h"
 
 class CFilterTreeCtrl;
+class CLanguageChart;
+class CLanguageListCtrl;
 class CResultListCtrl;
 class CSplitterControl;
 class CSrcDirListCtrl;
 class CSummaryGrid;
 class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QTabWidget;
 
 // Control identifiers of the panel's template.
 enum MainPanelControl : int {
@@ -71,6 +76,20 @@ class CMainPanelDlg : public QWidget {
   CFilterTreeCtrl* FilterTreeCtrl() const { return m_tree; }
   CSrcDirListCtrl* SrcDirList() const { return m_srcDirList; }
   CResultListCtrl* ResultList() const { return m_resultList; }
+  // The "Files" and "Languages" tabs in the "Result" box, where the template
+  // has the result table.
+  QTabWidget* ResultArea() const { return m_resultTabs; }
+  QLineEdit* FilterField() const { return m_filterEdit; }
+  CLanguageListCtrl* LanguageList() const { return m_languageList; }
+  CLanguageChart* LanguageChart() const { return m_languageChart; }
+  // The line under the summary grid: how many rows the filter shows, and the
+  // source folders that were not found.
+  QLabel* SummaryNote() const { return m_summaryNote; }
+  // Names the ticked source folders that do not exist in the summary note;
+  // returns how many there are.
+  int NoteMissingFolders();
+  // The Languages tab and the chart anew from the result table's rows.
+  void RefreshLanguages();
   CSummaryGrid& SummaryGrid() const { return *m_summaryGrid; }
   CSplitterControl* VSplitter() const { return m_vSplitter; }
   CSplitterControl* HSplitter() const { return m_hSplitter; }
@@ -97,11 +116,12 @@ class CMainPanelDlg : public QWidget {
   void OnVSplitterMoved(int delta);
   void OnHSplitterMoved(int delta);
   void SaveState();
+  void UpdateSummaryNote();
 
   // The models come first: the windows that show them go before them.
   CFilterTree m_filterTree;
   CSourceFolderList m_sourceFolders;
-  CResultTable m_resultTable;
+  CResultTable m_resultTable{true};
   CSummary m_summary;
 
   CFilterTreeCtrl* m_tree = nullptr;
@@ -111,6 +131,12 @@ class CMainPanelDlg : public QWidget {
   CSplitterControl* m_hSplitter = nullptr;
   QGroupBox* m_resultBox = nullptr;
   CResultListCtrl* m_resultList = nullptr;
+  QTabWidget* m_resultTabs = nullptr;
+  QLineEdit* m_filterEdit = nullptr;
+  CLanguageListCtrl* m_languageList = nullptr;
+  CLanguageChart* m_languageChart = nullptr;
+  QLabel* m_summaryNote = nullptr;
+  QString m_missingNote;
   QGroupBox* m_summaryBox = nullptr;
   std::unique_ptr<CSummaryGrid> m_summaryGrid;
   CLayoutManager m_layout;

@@ -1,6 +1,13 @@
 #include "app/ui/src_dir_list_ctrl.h"
 
 #include <QContextMenuEvent>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QHeaderView>
 #include <QFile>
 #include <QMenu>
@@ -49,6 +56,98 @@ CSrcDirListCtrl::CSrcDirListCtrl(CSourceFolderList& folders, QWidget* parent)
   connect(this, &CCheckListCtrl::WM_CHECK_LIST_CTRL_CHECKBOX_CLICKED, this, &CSrcDirListCtrl::OnCellClicked);
   // Runs after the list has toggled the column itself.
   connect(header(), &QHeaderView::sectionClicked, this, &CSrcDirListCtrl::OnHeaderClicked);
+  setAcceptDrops(true);
+  viewport()->setAcceptDrops(true);
+  setDropIndicatorShown(false);
+  // Long folders keep their ends readable; the tooltip has them whole.
+  setTextElideMode(Qt::ElideMiddle);
+}
+
+void CSrcDirListCtrl::ShowRowPath(int row) {
+  QTreeWidgetItem* item = topLevelItem(row);
+  if (!item || row >= m_folders.Count()) return;
+  const QString path = FromBytes(m_folders.At(row).path);
+  const bool missing = !QFileInfo(path).isDir();
+  item->setData(1, Qt::UserRole, missing);
+  item->setToolTip(1, missing ? QStringLiteral("%1\nThis folder does not exist.").arg(path) : path);
+  item->setForeground(1, missing ? palette().brush(QPalette::Disabled, QPalette::Text) : QBrush());
+}
+
+void CSrcDirListCtrl::RefreshMissing() {
+  for (int row = 0; row < GetItemCount(); ++row) ShowRowPath(row);
+}
+
+bool CSrcDirListCtrl::IsRowMissing(int row) const {
+  const QTreeWidgetItem* item = topLevelItem(row);
+  return item && item->data(1, Qt::UserRole).toBool();
+}
+
+int CSrcDirListCtrl::AddFolders(const QStringList& paths) {
+  int added = 0;
+  for (const QString& given : paths) {
+    if (given.isEmpty()) continue;
+    const QFileInfo info(given);
+    QString folder = info.isDir() || !info.exists() ? info.absoluteFilePath() : info.absolutePath();
+    folder = QDir::cleanPath(folder);
+    const std::string bytes = ToBytes(folder);
+    bool known = false;
+    for (const CSourceFolderList::Row& row : m_folders.Rows()) {
+      if (row.path == bytes || QDir::cleanPath(FromBytes(row.path)) == folder) {
+        known = true;
+        break;
+      }
+    }
+    if (known) continue;
+    AddSourceFolder(folder, CSourceFolderList::kChecked);
+    ++added;
+  }
+  return added;
+}
+
+namespace {
+
+QStringList LocalPaths(const QMimeData* mime) {
+  QStringList paths;
+  if (!mime || !mime->hasUrls()) return paths;
+  for (const QUrl& url : mime->urls())
+    if (url.isLocalFile()) paths << url.toLocalFile();
+  return paths;
+}
+
+// Enter and move alike: only local files and folders are taken.
+void AcceptLocalPaths(QDragMoveEvent* event) {
+  if (LocalPaths(event->mimeData()).isEmpty()) {
+    event->ignore();
+    return;
+  }
+  event->setDropAction(Qt::CopyAction);
+  event->accept();
+}
+
+}  // namespace
+
+void CSrcDirListCtrl::dragEnterEvent(QDragEnterEvent* event) { AcceptLocalPaths(event); }
+
+void CSrcDirListCtrl::dragMoveEvent(QDragMoveEvent* event) { AcceptLocalPaths(event); }
+
+void CSrcDirListCtrl::dropEvent(QDropEvent* event) {
+  const QStringList paths = LocalPaths(event->mimeData());
+  if (paths.isEmpty()) {
+    event->ignore();
+    return;
+  }
+  AddFolders(paths);
+  event->setDropAction(Qt::CopyAction);
+  event->accept();
+}
+
+void CSrcDirListCtrl::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier) {
+    if (!GetSelectedRows().empty()) RemoveSelectedRows();
+    event->accept();
+    return;
+  }
+  CCheckListCtrl::keyPressEvent(event);
 }
 
 CSrcDirListCtrl::~CSrcDirListCtrl() { m_folders.RemoveObserver(m_observerId); }
@@ -74,6 +173,7 @@ void CSrcDirListCtrl::OnModelChanged(int change, int row) {
       if (inserted < 0) return;
       SetCellState(inserted, 0, folder.state, false);
       SetItemText(inserted, 1, FromBytes(folder.path));
+      ShowRowPath(inserted);
       // Each added folder decides the header box anew.
       UpdateHeaderStates();
       break;

@@ -57,8 +57,22 @@ class CSrcDirListCtrl : public CCheckListCtrl {
 
   QString GetFolderPath(int row) const;
 
+  // Folders from outside (dropped, or given on the command line): each one
+  // not yet in the list becomes a ticked row as Add Folder makes it; a file
+  // brings its folder. Returns how many rows were added.
+  int AddFolders(const QStringList& paths);
+  // Greys the rows whose folder does not exist and gives them a tooltip.
+  void RefreshMissing();
+  // Whether a row's folder is missing, as last shown.
+  bool IsRowMissing(int row) const;
+
  protected:
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  // Delete removes the selected folders while the list has the focus.
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void OnModelChanged(int change, int row);
@@ -66,6 +80,7 @@ class CSrcDirListCtrl : public CCheckListCtrl {
   void OnHeaderClicked(int column);
   void RemoveSelectedRows();
   void SetSelectedStates(int state);
+  void ShowRowPath(int row);
 
   CSourceFolderList& m_folders;
   int m_observerId = 0;

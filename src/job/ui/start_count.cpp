@@ -70,7 +70,11 @@ void StartCount(CMainPanelDlg& panel) {
   window.folders = &panel.SourceFolders();
   window.filterTree = &panel.FilterTree();
   window.table = &panel.ResultTable();
-  window.clearResults = [&panel] { panel.ClearResults(); };
+  window.clearResults = [&panel] {
+    panel.ClearResults();
+    // Ticked folders that are gone would count 0 without a word.
+    panel.NoteMissingFolders();
+  };
   window.countFinished = [&panel](int32_t fileCount) {
     panel.Summary().UpdateSummary(panel.ResultTable(), fileCount);
     panel.ShowSummary();

@@ -1,5 +1,11 @@
 #include "reports/ui/result_list_ctrl.h"
 
+#include <QKeyEvent>
+#include <QKeySequence>
+
+#include "reports/ui/result_table_model.h"
+#include "reports/ui/table_copy.h"
+
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QItemSelectionModel>
@@ -21,6 +27,17 @@ QString Decoded(const std::string& bytes) {
 
 CResultListCtrl::CResultListCtrl(CResultTable& table, QWidget* parent) : CSortListCtrl(table, parent) {
   setObjectName(QStringLiteral("resultList"));
+  // Long folders keep their ends readable; the tooltip has them whole.
+  setTextElideMode(Qt::ElideMiddle);
+}
+
+void CResultListCtrl::keyPressEvent(QKeyEvent* event) {
+  if (event->matches(QKeySequence::Copy)) {
+    CopySelectedRows(*this);
+    event->accept();
+    return;
+  }
+  CSortListCtrl::keyPressEvent(event);
 }
 
 void CResultListCtrl::SetUp() {
@@ -38,7 +55,10 @@ int CResultListCtrl::GetRowCount() const { return Table().GetRowCount(); }
 std::vector<int> CResultListCtrl::GetSelectedRows() const {
   std::vector<int> rows;
   if (!selectionModel()) return rows;
-  for (const QModelIndex& index : selectionModel()->selectedRows()) rows.push_back(index.row());
+  for (const QModelIndex& index : selectionModel()->selectedRows()) {
+    const int row = TableModel()->TableRow(index.row());
+    if (row >= 0) rows.push_back(row);
+  }
   std::sort(rows.begin(), rows.end());
   return rows;
 }

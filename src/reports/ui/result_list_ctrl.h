@@ -45,4 +45,6 @@ class CResultListCtrl : public CSortListCtrl {
  protected:
   void contextMenuEvent(QContextMenuEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  // Ctrl+C: the selected rows as tab-separated text with a header line.
+  void keyPressEvent(QKeyEvent* event) override;
 };

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QIcon>
 #include <QString>
+#include <algorithm>
 
 #include "platform/ui/shell_icons.h"
 
@@ -27,7 +28,59 @@ CResultTableModel::CResultTableModel(CResultTable& table, QObject* parent)
 CResultTableModel::~CResultTableModel() { m_table.SetObserver(nullptr); }
 
 int CResultTableModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : m_table.GetRowCount();
+  if (parent.isValid()) return 0;
+  return IsFiltered() ? static_cast<int>(m_visible.size()) : m_table.GetRowCount();
+}
+
+int CResultTableModel::TableRow(int modelRow) const {
+  if (modelRow < 0) return -1;
+  if (!IsFiltered()) return modelRow < m_table.GetRowCount() ? modelRow : -1;
+  return static_cast<std::size_t>(modelRow) < m_visible.size() ? m_visible[static_cast<std::size_t>(modelRow)] : -1;
+}
+
+int CResultTableModel::ModelRow(int tableRow) const {
+  if (!IsFiltered()) return tableRow >= 0 && tableRow < m_table.GetRowCount() ? tableRow : -1;
+  const auto it = std::lower_bound(m_visible.begin(), m_visible.end(), tableRow);
+  return it != m_visible.end() && *it == tableRow ? static_cast<int>(it - m_visible.begin()) : -1;
+}
+
+bool CResultTableModel::Matches(int tableRow) const {
+  const FileStatistics& record = m_table.GetRowRecord(tableRow);
+  // The path holds the name; plain ASCII text is looked for byte by byte,
+  // which keeps a filter over a million rows quick.
+  if (m_asciiOnly) {
+    const std::string& path = record.path;
+    const std::string& needle = m_asciiFilter;
+    if (needle.size() > path.size()) return false;
+    const auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return std::search(path.begin(), path.end(), needle.begin(), needle.end(),
+                       [&](char a, char b) { return fold(a) == b; }) != path.end();
+  }
+  return Decoded(record.path).contains(m_filter, Qt::CaseInsensitive);
+}
+
+void CResultTableModel::RebuildVisible() {
+  m_visible.clear();
+  if (!IsFiltered()) return;
+  for (int row = 0; row < m_table.GetRowCount(); ++row)
+    if (Matches(row)) m_visible.push_back(row);
+}
+
+void CResultTableModel::SetFilter(const QString& text) {
+  if (text == m_filter) return;
+  beginResetModel();
+  m_filter = text;
+  m_asciiOnly = true;
+  m_asciiFilter.clear();
+  for (const QChar c : text) {
+    if (c.unicode() >= 0x80) {
+      m_asciiOnly = false;
+      break;
+    }
+    m_asciiFilter += static_cast<char>(c.toLower().unicode());
+  }
+  RebuildVisible();
+  endResetModel();
 }
 
 int CResultTableModel::columnCount(const QModelIndex& parent) const {
@@ -35,16 +88,20 @@ int CResultTableModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant CResultTableModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || index.row() >= m_table.GetRowCount() || index.column() >= m_table.GetColumnCount())
-    return QVariant();
+  const int row = index.isValid() ? TableRow(index.row()) : -1;
+  if (row < 0 || index.column() >= m_table.GetColumnCount()) return QVariant();
   switch (role) {
     case Qt::DisplayRole:
-      return Decoded(m_table.GetCellText(index.row(), index.column()));
+      return Decoded(m_table.GetCellText(row, index.column()));
+    case Qt::ToolTipRole:
+      // The Path column is shortened in the middle; its tooltip is whole.
+      if (index.column() == 7) return Decoded(m_table.GetRowRecord(row).path);
+      return QVariant();
     case Qt::TextAlignmentRole:
       return Alignment(m_table.GetColumnAlignment(index.column()));
     case Qt::DecorationRole:
       // The icon of a file of that name; the file itself is not looked at.
-      if (index.column() == 0) return GetShellIcon(m_table.GetRowRecord(index.row()).path);
+      if (index.column() == 0) return GetShellIcon(m_table.GetRowRecord(row).path);
       return QVariant();
     default:
       return QVariant();
@@ -70,19 +127,52 @@ Qt::ItemFlags CResultTableModel::flags(const QModelIndex& index) const {
   return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
 }
 
-void CResultTableModel::RowsAboutToBeAppended(int first, int last) { beginInsertRows(QModelIndex(), first, last); }
+void CResultTableModel::RowsAboutToBeAppended(int first, int last) {
+  if (!IsFiltered()) beginInsertRows(QModelIndex(), first, last);
+}
 
-void CResultTableModel::RowsAppended(int, int) { endInsertRows(); }
+void CResultTableModel::RowsAppended(int first, int last) {
+  if (!IsFiltered()) {
+    endInsertRows();
+    emit TableRowsChanged();
+    return;
+  }
+  // Which new rows match is known only now; the model adds them in one go.
+  std::vector<int> matching;
+  for (int row = first; row <= last; ++row)
+    if (Matches(row)) matching.push_back(row);
+  if (matching.empty()) {
+    emit TableRowsChanged();
+    return;
+  }
+  const int at = static_cast<int>(m_visible.size());
+  beginInsertRows(QModelIndex(), at, at + static_cast<int>(matching.size()) - 1);
+  m_visible.insert(m_visible.end(), matching.begin(), matching.end());
+  endInsertRows();
+  emit TableRowsChanged();
+}
 
 void CResultTableModel::RowsAboutToBeCleared() { beginResetModel(); }
 
-void CResultTableModel::RowsCleared() { endResetModel(); }
+void CResultTableModel::RowsCleared() {
+  m_visible.clear();
+  endResetModel();
+  emit TableRowsChanged();
+}
 
 void CResultTableModel::RowsAboutToBeReordered() {
-  emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+  if (IsFiltered())
+    beginResetModel();
+  else
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 void CResultTableModel::RowsReordered(const std::vector<int>& previousPositions) {
+  if (IsFiltered()) {
+    RebuildVisible();
+    endResetModel();
+    return;
+  }
   // Selections and the current row follow their rows to their new places.
   std::vector<int> newPosition(previousPositions.size(), -1);
   for (std::size_t now = 0; now < previousPositions.size(); ++now) {

@@ -2,6 +2,9 @@
 
 #include <QAbstractTableModel>
 
+#include <string>
+#include <vector>
+
 #include "reports/result_table.h"
 
 // The result table as a Qt item model, kept in step with the CResultTable it
@@ -18,11 +21,25 @@ class CResultTableModel : public QAbstractTableModel, private CResultTableObserv
 
   CResultTable& Table() const { return m_table; }
 
+  // Shows only the rows whose file name or path contains `text`, letter case
+  // ignored; an empty text shows every row again.
+  void SetFilter(const QString& text);
+  const QString& Filter() const { return m_filter; }
+  bool IsFiltered() const { return !m_filter.isEmpty(); }
+  // The table's row shown in a model row, and back (-1 when not shown).
+  int TableRow(int modelRow) const;
+  int ModelRow(int tableRow) const;
+
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
   QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+ signals:
+  // Rows were added to the table or it was emptied, whether the filter
+  // shows them or not.
+  void TableRowsChanged();
 
  private:
   void RowsAboutToBeAppended(int first, int last) override;
@@ -33,5 +50,12 @@ class CResultTableModel : public QAbstractTableModel, private CResultTableObserv
   void RowsReordered(const std::vector<int>& previousPositions) override;
   void HeaderArrowsChanged() override;
 
+  bool Matches(int tableRow) const;
+  void RebuildVisible();
+
   CResultTable& m_table;
+  QString m_filter;
+  std::string m_asciiFilter;  // folded, when the filter is plain ASCII
+  bool m_asciiOnly = false;
+  std::vector<int> m_visible;  // table rows shown, while filtered
 };
