@@ -258,6 +258,20 @@ std::unique_ptr<CLangGrammar> MakeCListGrammar() {
   return builder.TakeGrammar();
 }
 
+// The same language with block comments that nest (Rust, Swift, Kotlin):
+// the scan that keeps a depth.
+std::unique_ptr<CLangGrammar> MakeNestedGrammar() {
+  CLangGrammarBuilder builder;
+  builder.AddLineComment("//", -1, true);
+  builder.AddEscape("\\");
+  TokenPair block{"/*", "*/"};
+  block.nested = true;
+  builder.AddBlockComment(block);
+  builder.AddString("\"", "\"");
+  builder.AddSingleCharacter("'", "'");
+  return builder.TakeGrammar();
+}
+
 void BM_GrammarCounterC(benchmark::State& state) {
   const auto grammar = MakeCGrammar();
   RunCounter(state, CText(),
@@ -266,6 +280,12 @@ void BM_GrammarCounterC(benchmark::State& state) {
 
 void BM_GrammarCounterCListForm(benchmark::State& state) {
   const auto grammar = MakeCListGrammar();
+  RunCounter(state, CText(),
+             [&](FileStatistics& r) { return std::make_unique<CGrammarCounter>(*grammar, r, 255); });
+}
+
+void BM_GrammarCounterNested(benchmark::State& state) {
+  const auto grammar = MakeNestedGrammar();
   RunCounter(state, CText(),
              [&](FileStatistics& r) { return std::make_unique<CGrammarCounter>(*grammar, r, 255); });
 }
@@ -347,5 +367,6 @@ BENCHMARK(BM_ApostropheCommentCounter)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LeadingTokenCounter)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GrammarCounterC)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GrammarCounterCListForm)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GrammarCounterNested)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -43,4 +43,7 @@ struct StatisticsMode {
 struct ParseState {
   int32_t m_nMajorState = 0;   // 0 code, 1 inside a string, 2 inside a block comment
   int32_t m_nTokenIndex = -1;  // the open string or block-comment pair, or -1
+  // Pairs with extras only: how many openers of a nested comment are open,
+  // or the number of '=' of an open long bracket.
+  int32_t m_nDepth = 0;
 };

@@ -19,11 +19,20 @@ class CGrammarCounter final : public CLineCounter {
   void CountLines(CStdioExFile& file) override;
 
  private:
+  // The scan for grammars with nested, line-start or long-bracket pairs;
+  // grammars without them never take it.
+  void ParseLineWithExtras(std::string_view line, ParseState& state, bool& hasCode, bool& hasComment);
+  // The block comment or string opening at pos (-1 for none); `level` gets
+  // the number of '=' of a long bracket, `length` the opener's length.
+  int MatchOpener(bool comment, std::string_view line, std::size_t pos, int32_t& level, std::size_t& length) const;
+
   const CLangGrammar& m_grammar;
+  bool m_extras = false;        // some pair has nested, startColumn 0 or longBracket
+  bool m_longComment = false;   // some block comment is a long bracket
   // Bytes that can begin a token in each state, taken from the grammar once.
   // Any other byte cannot change the result of the grammar's Match calls, so
   // the scan passes over it without asking them.
   ByteSet m_codeStops;     // outside strings and comments: any token start
   ByteSet m_stringStops;   // inside a string: escapes and string ends
-  ByteSet m_commentStops;  // inside a block comment: block-comment ends
+  ByteSet m_commentStops;  // inside a block comment: block-comment ends (and nested starts)
 };

@@ -12,10 +12,27 @@ inline bool Fits(std::string_view line, std::size_t pos, std::size_t length) {
   return length <= line.size() && pos <= line.size() - length;
 }
 
+inline bool IsWordByte(unsigned char c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+
 inline bool MatchComment(const LineCommentToken& token, std::string_view line, std::size_t pos) {
   if (token.startColumn == 0 && pos != 0) return false;
-  return token.caseSensitive ? MatchTokenAt(line, pos, token.content)
-                             : MatchTokenAtNoCase(line, pos, token.content);
+  const bool match = token.caseSensitive ? MatchTokenAt(line, pos, token.content)
+                                         : MatchTokenAtNoCase(line, pos, token.content);
+  if (!match || !token.wholeWord) return match;
+  const std::size_t after = pos + token.content.size();
+  return after == line.size() || !IsWordByte(static_cast<unsigned char>(line[after]));
+}
+
+// A pair's start at pos; a pair tied to the start of the line matches only
+// there.
+inline bool MatchStart(const TokenPair& pair, std::string_view line, std::size_t pos) {
+  return MatchTokenAt(line, pos, pair.start) && (pair.startColumn != 0 || pos == 0);
+}
+
+inline bool MatchPairEnd(const TokenPair& pair, std::string_view line, std::size_t pos) {
+  return MatchTokenAt(line, pos, pair.end) && (pair.startColumn != 0 || pos == 0);
 }
 
 template <typename List, typename Get>
@@ -28,9 +45,18 @@ int FirstMatch(const List& list, std::string_view line, std::size_t pos, Get tex
 }
 
 template <typename List>
+int FirstPairMatch(const List& list, std::string_view line, std::size_t pos) {
+  const int count = list.Count();
+  for (int i = 0; i < count; ++i) {
+    if (MatchStart(list.At(i), line, pos)) return i;
+  }
+  return -1;
+}
+
+template <typename List>
 bool MatchEnd(const List& list, int index, std::string_view line, std::size_t pos) {
   if (index < 0 || index >= list.Count()) return false;
-  return MatchTokenAt(line, pos, list.At(index).end);
+  return MatchPairEnd(list.At(index), line, pos);
 }
 
 template <typename T, typename List>
@@ -80,11 +106,11 @@ int CSingleTokenGrammar::EscapeCount() const { return m_escape.empty() ? 0 : 1; 
 const TokenPair& CSingleTokenGrammar::BlockCommentAt(int) const { return m_blockComment; }
 
 int CSingleTokenGrammar::MatchBlockCommentStart(std::string_view line, std::size_t pos) const {
-  return MatchTokenAt(line, pos, m_blockComment.start) ? 0 : -1;
+  return MatchStart(m_blockComment, line, pos) ? 0 : -1;
 }
 
 bool CSingleTokenGrammar::MatchBlockCommentEnd(int, std::string_view line, std::size_t pos) const {
-  return MatchTokenAt(line, pos, m_blockComment.end);
+  return MatchPairEnd(m_blockComment, line, pos);
 }
 
 int CSingleTokenGrammar::BlockCommentCount() const { return m_blockComment.start.empty() ? 0 : 1; }
@@ -144,7 +170,7 @@ const TokenPair& CTokenListGrammar::BlockCommentAt(int index) const {
 }
 
 int CTokenListGrammar::MatchBlockCommentStart(std::string_view line, std::size_t pos) const {
-  return FirstMatch(m_blockComments, line, pos, PairStart);
+  return FirstPairMatch(m_blockComments, line, pos);
 }
 
 bool CTokenListGrammar::MatchBlockCommentEnd(int index, std::string_view line, std::size_t pos) const {
@@ -213,7 +239,10 @@ CTokenListGrammar& CLangGrammarBuilder::ToList() {
 
 void CLangGrammarBuilder::AddLineComment(const std::string& content, int32_t startColumn,
                                          bool caseSensitive) {
-  LineCommentToken token{content, startColumn, caseSensitive};
+  AddLineComment(LineCommentToken{content, startColumn, caseSensitive});
+}
+
+void CLangGrammarBuilder::AddLineComment(LineCommentToken token) {
   if (m_single && m_single->LineCommentCount() == 0) {
     m_single->SetLineComment(std::move(token));
     return;
@@ -230,19 +259,27 @@ void CLangGrammarBuilder::AddEscape(const std::string& content) {
 }
 
 void CLangGrammarBuilder::AddBlockComment(const std::string& start, const std::string& end) {
+  AddBlockComment(TokenPair{start, end});
+}
+
+void CLangGrammarBuilder::AddBlockComment(TokenPair pair) {
   if (m_single && m_single->BlockCommentCount() == 0) {
-    m_single->SetBlockComment(TokenPair{start, end});
+    m_single->SetBlockComment(std::move(pair));
     return;
   }
-  ToList().AddBlockComment(TokenPair{start, end});
+  ToList().AddBlockComment(std::move(pair));
 }
 
 void CLangGrammarBuilder::AddString(const std::string& start, const std::string& end) {
+  AddString(TokenPair{start, end});
+}
+
+void CLangGrammarBuilder::AddString(TokenPair pair) {
   if (m_single && m_single->StringCount() == 0) {
-    m_single->SetString(TokenPair{start, end});
+    m_single->SetString(std::move(pair));
     return;
   }
-  ToList().AddString(TokenPair{start, end});
+  ToList().AddString(std::move(pair));
 }
 
 void CLangGrammarBuilder::AddSingleCharacter(const std::string& start, const std::string& end) {

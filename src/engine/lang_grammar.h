@@ -11,11 +11,28 @@ struct LineCommentToken {
   std::string content;
   int32_t startColumn = -1;   // 0: only at the first character of the trimmed line
   bool caseSensitive = true;  // false: ASCII letters compared without case
+  // true: the token counts only when no letter, digit or underscore follows
+  // it (REM but not remove.exe).
+  bool wholeWord = false;
 };
 
 struct TokenPair {
   std::string start;
   std::string end;
+  // Block comments only: the comment opens again inside itself and closes
+  // when every opener is closed.
+  bool nested = false;
+  // Block comments only. 0: the start opens, and the end closes, only as the
+  // first thing on the trimmed line (POD, =begin/=end). -1: anywhere.
+  int32_t startColumn = -1;
+  // Block comments and strings: any number of '=' may stand before the last
+  // byte of the start, and the pair then closes only at its end with as many
+  // '=' before its last byte (--[==[ ... ]==]). Needs both tokens at least
+  // two bytes long.
+  bool longBracket = false;
+
+  // Whether the pair needs more than the exact start and end comparison.
+  bool HasExtras() const { return nested || startColumn == 0 || longBracket; }
 };
 
 // How one language marks comments and literals. Positions and lengths are
@@ -163,9 +180,12 @@ class CLangGrammarBuilder {
   CLangGrammarBuilder& operator=(const CLangGrammarBuilder&) = delete;
 
   void AddLineComment(const std::string& content, int32_t startColumn, bool caseSensitive);
+  void AddLineComment(LineCommentToken token);
   void AddEscape(const std::string& content);
   void AddBlockComment(const std::string& start, const std::string& end);
+  void AddBlockComment(TokenPair pair);
   void AddString(const std::string& start, const std::string& end);
+  void AddString(TokenPair pair);
   void AddSingleCharacter(const std::string& start, const std::string& end);
 
   // Hands the grammar to the caller; the builder then starts a new, empty

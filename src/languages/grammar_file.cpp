@@ -18,6 +18,23 @@ std::string AttributeText(const TiXmlElement& element, const char* name) {
   return value ? std::string(value) : std::string();
 }
 
+// A new attribute of this format: true only when it says so, so that a file
+// written without it reads as before.
+bool FlagAttribute(const TiXmlElement& element, const char* name) {
+  const char* value = element.Attribute(name);
+  return value && CStringUtils::EqualsNoCase(value, "true");
+}
+
+TokenPair ReadPair(const TiXmlElement& e, bool blockComment) {
+  TokenPair pair{AttributeText(e, "start"), AttributeText(e, "end")};
+  pair.longBracket = FlagAttribute(e, "long_bracket");
+  if (blockComment) {
+    pair.nested = FlagAttribute(e, "nested");
+    if (const char* column = e.Attribute("start_column")) pair.startColumn = brindle::ParseDecimalInt(column);
+  }
+  return pair;
+}
+
 // Every child element of `language` with the tag, in document order.
 template <typename Visit>
 void ForEachChild(const TiXmlElement& language, const char* tag, Visit visit) {
@@ -38,15 +55,12 @@ std::unique_ptr<CLangGrammarEntry> ReadLanguage(const TiXmlElement& language) {
     if (const char* column = e.Attribute("start_column")) startColumn = brindle::ParseDecimalInt(column);
     const char* caseText = e.Attribute("case_sensitive");
     const bool caseSensitive = !(caseText && CStringUtils::EqualsNoCase(caseText, "false"));
-    builder.AddLineComment(AttributeText(e, "content"), startColumn, caseSensitive);
+    builder.AddLineComment(
+        LineCommentToken{AttributeText(e, "content"), startColumn, caseSensitive, FlagAttribute(e, "whole_word")});
   });
   ForEachChild(language, "escape", [&](const TiXmlElement& e) { builder.AddEscape(AttributeText(e, "content")); });
-  ForEachChild(language, "block_comment", [&](const TiXmlElement& e) {
-    builder.AddBlockComment(AttributeText(e, "start"), AttributeText(e, "end"));
-  });
-  ForEachChild(language, "string", [&](const TiXmlElement& e) {
-    builder.AddString(AttributeText(e, "start"), AttributeText(e, "end"));
-  });
+  ForEachChild(language, "block_comment", [&](const TiXmlElement& e) { builder.AddBlockComment(ReadPair(e, true)); });
+  ForEachChild(language, "string", [&](const TiXmlElement& e) { builder.AddString(ReadPair(e, false)); });
   ForEachChild(language, "single_character", [&](const TiXmlElement& e) {
     builder.AddSingleCharacter(AttributeText(e, "start"), AttributeText(e, "end"));
   });
@@ -62,6 +76,9 @@ void AppendPair(TiXmlElement& parent, const char* tag, const TokenPair& pair) {
   TiXmlElement* element = AppendElement(parent, tag);
   element->SetAttribute("start", pair.start);
   element->SetAttribute("end", pair.end);
+  if (pair.nested) element->SetAttribute("nested", "true");
+  if (pair.startColumn != -1) element->SetAttribute("start_column", pair.startColumn);
+  if (pair.longBracket) element->SetAttribute("long_bracket", "true");
 }
 
 void WriteLanguage(TiXmlElement& root, const CLangGrammarEntry& entry) {
@@ -76,6 +93,7 @@ void WriteLanguage(TiXmlElement& root, const CLangGrammarEntry& entry) {
     element->SetAttribute("content", token.content);
     if (token.startColumn != -1) element->SetAttribute("start_column", token.startColumn);
     if (!token.caseSensitive) element->SetAttribute("case_sensitive", "false");
+    if (token.wholeWord) element->SetAttribute("whole_word", "true");
   }
   for (int i = 0; i < grammar.EscapeCount(); ++i) {
     AppendElement(*language, "escape")->SetAttribute("content", grammar.EscapeAt(i));

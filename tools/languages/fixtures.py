@@ -46,12 +46,18 @@ def by_type() -> dict:
     return {lang.type: lang for lang in table.LANGUAGES}
 
 
+def model_pair(pair) -> model.Pair:
+    return model.Pair(pair[0].encode(), pair[1].encode(), getattr(pair, "nested", False),
+                      getattr(pair, "start_column", -1), getattr(pair, "long_bracket", False))
+
+
 def grammar_of(lang) -> model.Grammar:
     return model.Grammar(
-        line=[model.LineToken(t.content.encode(), t.start_column, t.case_sensitive) for t in lang.line_tokens()],
+        line=[model.LineToken(t.content.encode(), t.start_column, t.case_sensitive, t.whole_word)
+              for t in lang.line_tokens()],
         escapes=[e.encode() for e in lang.escapes],
-        blocks=[(a.encode(), b.encode()) for a, b in lang.blocks],
-        strings=[(a.encode(), b.encode()) for a, b in lang.strings],
+        blocks=[model_pair(p) for p in lang.blocks],
+        strings=[model_pair(p) for p in lang.strings],
         chars=[(a.encode(), b.encode()) for a, b in lang.chars])
 
 

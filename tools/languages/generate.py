@@ -214,7 +214,18 @@ def validate(langs: list[Language]) -> None:
             for pair in getattr(lang, kind):
                 if len(pair) != 2 or not pair[0] or not pair[1]:
                     errors.append(f"{where}: incomplete {kind} pair {pair!r}")
-        contents = [(t.content, t.start_column, t.case_sensitive) for t in lang.line_tokens()]
+        for kind in ("strings", "chars"):
+            for pair in getattr(lang, kind):
+                if getattr(pair, "nested", False) or getattr(pair, "start_column", -1) != -1:
+                    errors.append(f"{where}: only block comments nest or stand at the start of a line: {pair!r}")
+        for pair in lang.chars:
+            if getattr(pair, "long_bracket", False):
+                errors.append(f"{where}: a character literal cannot be a long bracket: {pair!r}")
+        for kind in ("blocks", "strings"):
+            for pair in getattr(lang, kind):
+                if getattr(pair, "long_bracket", False) and (len(pair[0]) < 2 or len(pair[1]) < 2):
+                    errors.append(f"{where}: a long bracket needs two bytes at each end: {pair!r}")
+        contents = [(t.content, t.start_column, t.case_sensitive, t.whole_word) for t in lang.line_tokens()]
         if len(set(contents)) != len(contents):
             errors.append(f"{where}: a line comment token is listed twice")
         for kind in ("escapes", "blocks", "strings", "chars"):
@@ -377,6 +388,18 @@ PROLOGUE = ('<?xml version="1.0" encoding="UTF-8" standalone="yes" ?>\n'
             f'<header version="{DATA_FILE_VERSION}" />\n')
 
 
+def pair_attrs(pair) -> list[tuple[str, str]]:
+    """A pair's attributes in the order the loader writes them."""
+    attrs = [("start", pair[0]), ("end", pair[1])]
+    if getattr(pair, "nested", False):
+        attrs.append(("nested", "true"))
+    if getattr(pair, "start_column", -1) != -1:
+        attrs.append(("start_column", str(pair.start_column)))
+    if getattr(pair, "long_bracket", False):
+        attrs.append(("long_bracket", "true"))
+    return attrs
+
+
 def lang_grammar_xml(langs: list[Language]) -> str:
     items = []
     for lang in sorted(langs, key=lambda x: x.type):
@@ -387,10 +410,12 @@ def lang_grammar_xml(langs: list[Language]) -> str:
                 attrs.append(("start_column", str(t.start_column)))
             if not t.case_sensitive:
                 attrs.append(("case_sensitive", "false"))
+            if t.whole_word:
+                attrs.append(("whole_word", "true"))
             kids.append(element("line_comment", attrs, 2))
         kids += [element("escape", [("content", e)], 2) for e in lang.escapes]
-        kids += [element("block_comment", [("start", s), ("end", e)], 2) for s, e in lang.blocks]
-        kids += [element("string", [("start", s), ("end", e)], 2) for s, e in lang.strings]
+        kids += [element("block_comment", pair_attrs(p), 2) for p in lang.blocks]
+        kids += [element("string", pair_attrs(p), 2) for p in lang.strings]
         kids += [element("single_character", [("start", s), ("end", e)], 2) for s, e in lang.chars]
         items.append(element("lang_grammar", [("name", lang.name), ("type", str(lang.type))], 1, kids))
     return PROLOGUE + element("lang_grammars", [], 0, items)
@@ -572,9 +597,34 @@ def docs_md(langs: list[Language], ordered: list[Language]) -> str:
     for lang in sorted(langs, key=lambda x: x.type):
         if lang.note:
             w(f"- {md_escape(lang.name)} ({lang.type}): {md_escape(lang.note)}\n")
-    w("\nGeneral choices:\n\n"
+    w("\n## Grammar attributes\n\n"
+      "Four attributes in `lang_grammar.xml` say what plain tokens cannot; a loader that does not know\n"
+      "them reads the tokens alone, and a grammar without them counts as it always did:\n\n"
+      "- `nested=\"true\"` on a block comment: the comment opens again inside itself and closes when every\n"
+      "  opener is closed; only its own opener nests (D's `/+ +/` ignores `/*` inside).\n"
+      "- `start_column=\"0\"` on a block comment: it opens, and closes, only as the first thing on a line\n"
+      "  (leading blanks aside): Perl's POD, Raku's `=begin pod`, Ruby's `=begin`/`=end`.\n"
+      "- `long_bracket=\"true\"` on a block comment or a string: any number of `=` may stand before the last\n"
+      "  byte of the start, and the pair closes only at its end with as many `=` (Lua's `--[==[ ... ]==]`).\n"
+      "  A long-bracket comment is tried before the line comments, so `--` stays a line comment.\n"
+      "- `whole_word=\"true\"` on a line comment: it counts only when no letter, digit or `_` follows\n"
+      "  (batch `REM`, not `remove.exe`).\n\n")
+    users = {}
+    for lang in sorted(langs, key=lambda x: x.type):
+        for kind, attr in (("blocks", "nested"), ("blocks", "start_column"), ("blocks", "long_bracket"),
+                           ("strings", "long_bracket")):
+            if any((getattr(p, attr, -1) != -1) if attr == "start_column" else getattr(p, attr, False)
+                   for p in getattr(lang, kind)):
+                users.setdefault(attr, []).append(lang.name)
+        if any(t.whole_word for t in lang.line_tokens()):
+            users.setdefault("whole_word", []).append(lang.name)
+    for attr in ("nested", "start_column", "long_bracket", "whole_word"):
+        if attr in users:
+            names = ", ".join(md_escape(n) for n in dict.fromkeys(users[attr]))
+            w(f"Languages with `{attr}`: {names}.\n\n")
+    w("General choices:\n\n"
       "- At each position a line comment is tried before a block comment, so a block comment that begins\n"
-      "  with a line-comment token could never open (Lua's `--[[`, CMake's `#[[`, Julia's `#=`,\n"
+      "  with a line-comment token could never open (CMake's `#[[`, Julia's `#=`,\n"
       "  CoffeeScript's `###`, Nim's `#[`, Raku's ``#`(``, and PHP's `#[`, an attribute). There the line\n"
       "  comment is listed as the prefix followed by each other character, letter case ignored, so both\n"
       "  readings work; only the prefix alone on a line (a bare `#` in a comment block) is then read as\n"

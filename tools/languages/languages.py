@@ -26,6 +26,48 @@ class Tok:
     content: str
     start_column: int = -1     # 0: only as the first character of the trimmed line
     case_sensitive: bool = True
+    whole_word: bool = False   # only when no letter, digit or _ follows
+
+
+@dataclass(frozen=True)
+class Pair:
+    """A block comment or string with more than a start and an end; iterates
+    and indexes as the (start, end) tuple it stands for."""
+    start: str
+    end: str
+    nested: bool = False       # block comments: opens again inside itself
+    start_column: int = -1     # block comments, 0: opens and closes only at the start of the trimmed line
+    long_bracket: bool = False  # any number of '=' before the last byte of start, the same number in end
+
+    def __iter__(self):
+        return iter((self.start, self.end))
+
+    def __len__(self) -> int:
+        return 2
+
+    def __getitem__(self, i):
+        return (self.start, self.end)[i]
+
+
+def nested(start: str, end: str) -> Pair:
+    """A block comment that nests: it closes when every opener is closed."""
+    return Pair(start, end, nested=True)
+
+
+def line_start(start: str, end: str) -> Pair:
+    """A block comment that opens and closes only at the start of a line."""
+    return Pair(start, end, start_column=0)
+
+
+def long_bracket(start: str, end: str) -> Pair:
+    """Lua's long brackets: --[==[ ... ]==] closes only at the same number of '='.
+    A long-bracket block comment is tried before the line comments."""
+    return Pair(start, end, long_bracket=True)
+
+
+def word(content: str, start_column: int = -1, case_sensitive: bool = True) -> Tok:
+    """A line comment that counts only as a whole word (REM, not remove.exe)."""
+    return Tok(content, start_column, case_sensitive, True)
 
 
 def c0(content: str) -> Tok:
@@ -89,6 +131,8 @@ TRIPLE_SQ = ("'''", "'''")
 C_LIKE = tokens(line=["//"], escapes=["\\"], blocks=[C_BLOCK], strings=[DQ], chars=[SQ])
 CPP_LIKE = tokens(line=["//"], escapes=["\\"], blocks=[C_BLOCK], strings=[('R"(', ')"'), DQ], chars=[SQ])
 JAVA_LIKE = tokens(line=["//"], escapes=["\\"], blocks=[C_BLOCK], strings=[TRIPLE_DQ, DQ], chars=[SQ])
+# Kotlin and Scala: as Java, with block comments that nest.
+JVM_NESTED = tokens(line=["//"], escapes=["\\"], blocks=[nested(*C_BLOCK)], strings=[TRIPLE_DQ, DQ], chars=[SQ])
 # A / right after =, (, ( , , or : (an object key, a ternary) can only start
 # a regular expression (a division has a left operand), so these open a regex
 # "string" that a quote inside cannot disturb. Each opener starts before its
@@ -108,10 +152,9 @@ XML_LIKE = tokens(blocks=[HTML_BLOCK], strings=[CDATA])
 VB_LIKE = tokens(line=["'", c0i("rem "), c0i("rem\t")], strings=[DQ])
 CSS_LIKE = tokens(line=["//"], escapes=["\\"], blocks=[C_BLOCK], strings=[DQ, SQ])
 WEB_COMPONENT = tokens(line=["//"], escapes=["\\"], blocks=[HTML_BLOCK, C_BLOCK], strings=[DQ, BT])
-LUA_LIKE = tokens(line=prefixed("--", "["), escapes=["\\"],
-                  blocks=[("--[[", "]]"), ("--[=[", "]=]"), ("--[==[", "]==]")],
-                  strings=[("[[", "]]"), ("[=[", "]=]"), ("[==[", "]==]"), DQ, SQ])
-HASKELL_LIKE = tokens(line=["--"], escapes=["\\"], blocks=[("{-", "-}")], strings=[DQ], chars=[SQ])
+LUA_LIKE = tokens(line=["--"], escapes=["\\"], blocks=[long_bracket("--[[", "]]")],
+                  strings=[long_bracket("[[", "]]"), DQ, SQ])
+HASKELL_LIKE = tokens(line=["--"], escapes=["\\"], blocks=[nested("{-", "-}")], strings=[DQ], chars=[SQ])
 ML_LIKE = tokens(escapes=["\\"], blocks=[("(*", "*)")], strings=[DQ])
 SQL_LIKE = tokens(line=["--"], escapes=["\\"], blocks=[C_BLOCK], strings=[SQ, DQ])
 
@@ -202,17 +245,14 @@ LANGUAGES: list[Language] = [
            "([\"], [a\"]) opens a string."),
     L(208, "yacc", "Yacc/Bison", ["*.y", "*.yy", "*.ypp", "*.yxx"], **C_LIKE),
     L(209, "d_lang", "D", ["*.d", "*.di"],
-      line=["//"], escapes=["\\"], blocks=[C_BLOCK, ("/+", "+/")], strings=[BT, DQ], chars=[SQ],
-      note="Nested /+ +/ comments close at the first +/."),
+      line=["//"], escapes=["\\"], blocks=[C_BLOCK, nested("/+", "+/")], strings=[BT, DQ], chars=[SQ]),
     L(210, "swig", "SWIG", ["*.i", "*.swg", "*.swig"], **C_LIKE),
     L(211, "vala", "Vala", ["*.vala", "*.vapi"], **JAVA_LIKE),
 
     # --- Java and the JVM ------------------------------------------------------
     L(301, "java", "Java", ["*.java", "*.jav"], **JAVA_LIKE),
-    L(302, "kotlin", "Kotlin", ["*.kt", "*.kts", "*.ktm"], **JAVA_LIKE,
-      note="Nested block comments close at the first */."),
-    L(303, "scala", "Scala", ["*.scala", "*.sc", "*.sbt", "*.mill"], **JAVA_LIKE,
-      note="Nested block comments close at the first */."),
+    L(302, "kotlin", "Kotlin", ["*.kt", "*.kts", "*.ktm"], **JVM_NESTED),
+    L(303, "scala", "Scala", ["*.scala", "*.sc", "*.sbt", "*.mill"], **JVM_NESTED),
     L(304, "groovy", "Groovy", ["*.groovy", "*.gvy", "*.gy", "*.gsh", "Jenkinsfile", "*.jenkinsfile"],
       line=["//"], escapes=["\\"], blocks=[C_BLOCK], strings=[TRIPLE_SQ, TRIPLE_DQ, SQ, DQ],
       note="Slashy strings /.../ are not recognised."),
@@ -248,7 +288,7 @@ LANGUAGES: list[Language] = [
     L(408, "vue", "Vue", ["*.vue"], **WEB_COMPONENT),
     L(409, "astro", "Astro", ["*.astro"], **WEB_COMPONENT),
     L(410, "dart", "Dart", ["*.dart"],
-      line=["//"], escapes=["\\"], blocks=[C_BLOCK], strings=[TRIPLE_DQ, TRIPLE_SQ, DQ, SQ]),
+      line=["//"], escapes=["\\"], blocks=[nested(*C_BLOCK)], strings=[TRIPLE_DQ, TRIPLE_SQ, DQ, SQ]),
     L(411, "haxe", "Haxe", ["*.hx"], **SLASH_DQ_SQ),
     L(412, "actionscript", "ActionScript", ["*.as"], **SLASH_DQ_SQ),
     L(413, "apps_script", "Google Apps Script", ["*.gs"], **JS_LIKE),
@@ -267,22 +307,21 @@ LANGUAGES: list[Language] = [
       # The globals $' and $" after a blank or a bracket, not the end of a
       # string such as '^a$'.
       line=["#"], escapes=["\\"] + [p + c for c in ("$'", '$"') for p in " ([{"],
-      blocks=[("=begin", "=end")], strings=[DQ, SQ],
+      blocks=[line_start("=begin", "=end")], strings=[DQ, SQ],
       note="Heredocs and %q() literals are read as code; an apostrophe in a heredoc opens a string."),
     L(504, "perl", "Perl", ["*.pl", "*.pm", "*.t", "*.psgi", "*.perl", "*.plx", "*.pod", "cpanfile"],
       line=["#"], escapes=["\\", "$#"],
-      # POD commands as they are written, so that x=header() and
-      # --pretty=format: in code do not open POD.
-      blocks=[("=pod", "=cut"), ("=head1", "=cut"), ("=head2", "=cut"), ("=head3", "=cut"), ("=head4", "=cut"),
-              ("=over", "=cut"), ("=item", "=cut"), ("=begin ", "=cut"), ("=for ", "=cut"), ("=encoding ", "=cut")],
+      # POD commands open POD only at the start of a line, so that
+      # x=header(), --pretty=format: and /^=head1/ in code do not.
+      blocks=[line_start(cmd, "=cut") for cmd in ("=pod", "=head1", "=head2", "=head3", "=head4", "=over",
+                                                   "=item", "=begin ", "=for ", "=encoding ")],
       strings=[DQ, SQ],
       note="$# (last index) is not a comment; regexes delimited by # are. "
-           "A POD command opens POD anywhere, also in a regular expression such as /^=head1/. "
            "Text below __END__ or __DATA__ that is not POD counts as code."),
     L(505, "raku", "Raku", ["*.raku", "*.rakumod", "*.rakutest", "*.rakudoc", "*.p6", "*.pm6", "*.pl6"],
       line=prefixed("#", "`"), escapes=["\\"],
-      blocks=[("#`(", ")"), ("#`[", "]"), ("#`{", "}"), ("=begin pod", "=end pod"),
-              ("=begin comment", "=end comment")],
+      blocks=[("#`(", ")"), ("#`[", "]"), ("#`{", "}"), line_start("=begin pod", "=end pod"),
+              line_start("=begin comment", "=end comment")],
       strings=[DQ, SQ]),
     L(506, "php", "PHP", ["*.php", "*.php3", "*.php4", "*.php5", "*.php7", "*.php8", "*.phtml", "*.phps",
                           "*.phpt", "*.ctp", "*.inc", "*.module"],
@@ -296,9 +335,8 @@ LANGUAGES: list[Language] = [
       line=["//", "#"], escapes=["\\"], blocks=[C_BLOCK], strings=[DQ, SQ]),
     L(510, "mojo", "Mojo", ["*.mojo", "*.\U0001F525"], **PYTHON_LIKE),
     L(511, "luau", "Luau", ["*.luau"],
-      line=prefixed("--", "["), escapes=["\\"],
-      blocks=[("--[[", "]]"), ("--[=[", "]=]"), ("--[==[", "]==]")],
-      strings=[("[[", "]]"), ("[=[", "]=]"), ("[==[", "]==]"), DQ, SQ, BT]),
+      line=["--"], escapes=["\\"], blocks=[long_bracket("--[[", "]]")],
+      strings=[long_bracket("[[", "]]"), DQ, SQ, BT]),
     L(512, "moonscript", "MoonScript", ["*.moon"], line=["--"], escapes=["\\"], strings=[DQ, SQ]),
     L(513, "fennel", "Fennel", ["*.fnl"], line=[";"], escapes=["\\"], strings=[DQ]),
 
@@ -318,8 +356,7 @@ LANGUAGES: list[Language] = [
       line=["#"], escapes=["`"], blocks=[("<#", "#>")],
       strings=[('@"', '"@'), ("@'", "'@"), DQ, SQ]),
     L(607, "batch", "Windows Batch", ["*.bat", "*.cmd", "*.btm"],
-      line=[c0i("rem "), c0i("rem\t"), c0i("@rem "), c0i("@rem\t"), c0("::")],
-      note="A bare REM is code."),
+      line=[word("rem", 0, False), word("@rem", 0, False), c0("::")]),
     L(608, "awk", "AWK", ["*.awk", "*.gawk", "*.mawk", "*.nawk"], **HASH_DQ),
     L(609, "sed", "sed", ["*.sed"], line=[c0("#")]),
     L(610, "applescript", "AppleScript", ["*.applescript"],
@@ -334,15 +371,14 @@ LANGUAGES: list[Language] = [
       line=["//"], escapes=["\\"], blocks=[C_BLOCK], strings=[DQ, BT], chars=[SQ],
       note="A raw string that ends in a backslash (`C:\\`) stays open: \\ escapes in every string."),
     L(702, "rust", "Rust", ["*.rs", "*.rs.in"],
-      line=["//"], escapes=["\\"], blocks=[C_BLOCK], strings=[('r#"', '"#'), DQ], chars=[SQ],
-      note="Nested block comments close at the first */; r##\"...\"## reads as a plain string."),
+      line=["//"], escapes=["\\"], blocks=[nested(*C_BLOCK)], strings=[('r#"', '"#'), DQ], chars=[SQ],
+      note="r##\"...\"## reads as a plain string."),
     L(703, "swift", "Swift", ["*.swift"],
-      line=["//"], escapes=["\\"], blocks=[C_BLOCK], strings=[('#"', '"#'), TRIPLE_DQ, DQ],
-      note="Nested block comments close at the first */."),
+      line=["//"], escapes=["\\"], blocks=[nested(*C_BLOCK)], strings=[('#"', '"#'), TRIPLE_DQ, DQ]),
     L(704, "zig", "Zig", ["*.zig", "*.zon"], line=["//"], escapes=["\\"], strings=[DQ], chars=[SQ],
       note="A // inside a \\\\ multi-line string line reads as a comment."),
     L(705, "nim", "Nim", ["*.nim", "*.nims", "*.nimble"],
-      line=prefixed("#", "["), escapes=["\\"], blocks=[("#[", "]#")], strings=[TRIPLE_DQ, DQ], chars=[SQ],
+      line=prefixed("#", "["), escapes=["\\"], blocks=[nested("#[", "]#")], strings=[TRIPLE_DQ, DQ], chars=[SQ],
       note="##[ doc blocks count only their first line as comment."),
     L(706, "crystal", "Crystal", ["*.cr"], line=["#"], escapes=["\\"], strings=[DQ], chars=[SQ]),
     L(707, "vlang", "V", ["*.v", "*.vsh", "*.vv"], checked=False,
@@ -395,13 +431,11 @@ LANGUAGES: list[Language] = [
 
     # --- Functional languages and Lisps --------------------------------------------------
     L(1001, "haskell", "Haskell", ["*.hs", "*.hsc", "*.hs-boot", "*.hsig"],
-      line=["--"], escapes=["\\"], blocks=[("{-", "-}")], strings=[DQ], chars=[("{-#", "#-}"), SQ],
-      note="Pragmas {-# ... #-} are code, like Pascal's directives. Nested {- -} comments close at "
-           "the first -}."),
+      line=["--"], escapes=["\\"], blocks=[nested("{-", "-}")], strings=[DQ], chars=[("{-#", "#-}"), SQ],
+      note="Pragmas {-# ... #-} are code, like Pascal's directives."),
     L(1002, "ocaml", "OCaml", ["*.ml", "*.mli", "*.mll", "*.mly", "*.eliom", "*.eliomi"],
-      escapes=["\\"], blocks=[("(*", "*)"), C_BLOCK], strings=[("{|", "|}"), DQ], chars=[SQ],
-      note="Nested comments close at the first *). /* */ is a comment too, for the declarations of "
-           "ocamlyacc and Menhir grammars (*.mly)."),
+      escapes=["\\"], blocks=[nested("(*", "*)"), C_BLOCK], strings=[("{|", "|}"), DQ], chars=[SQ],
+      note="/* */ is a comment too, for the declarations of ocamlyacc and Menhir grammars (*.mly)."),
     L(1003, "sml", "Standard ML", ["*.sml", "*.fun"], **ML_LIKE),
     L(1004, "erlang", "Erlang", ["*.erl", "*.hrl", "*.escript", "*.app.src", "*.xrl", "*.yrl", "rebar.config"],
       # $" and $% are character literals; after a space or an opening bracket
@@ -413,12 +447,13 @@ LANGUAGES: list[Language] = [
       line=["#"], escapes=["\\"], strings=[TRIPLE_DQ, TRIPLE_SQ, DQ, SQ]),
     L(1006, "common_lisp", "Common Lisp", ["*.lisp", "*.lsp", "*.cl", "*.asd"], **LISP_LIKE),
     L(1007, "scheme", "Scheme", ["*.scm", "*.ss", "*.sld", "*.sls", "*.sps"], **LISP_LIKE),
-    L(1008, "racket", "Racket", ["*.rkt", "*.rktl", "*.rktd", "*.scrbl"], **LISP_LIKE),
+    L(1008, "racket", "Racket", ["*.rkt", "*.rktl", "*.rktd", "*.scrbl"],
+      line=[";"], escapes=["\\"], blocks=[nested("#|", "|#")], strings=[DQ]),
     L(1009, "emacs_lisp", "Emacs Lisp", ["*.el", ".emacs", "_emacs", ".spacemacs"],
       line=[";"], escapes=["\\"], strings=[DQ]),
     L(1010, "idris", "Idris", ["*.idr"], **HASKELL_LIKE),
     L(1011, "agda", "Agda", ["*.agda"],
-      line=["--"], escapes=["\\"], blocks=[("{-", "-}")], strings=[DQ], chars=[("{-#", "#-}"), SQ],
+      line=["--"], escapes=["\\"], blocks=[nested("{-", "-}")], strings=[DQ], chars=[("{-#", "#-}"), SQ],
       note="Pragmas {-# ... #-} are code; one holding --options counts as mixed."),
     L(1012, "lean", "Lean", ["*.lean"],
       line=["--"], escapes=["\\"], blocks=[("/-", "-/")], strings=[DQ], chars=[SQ]),
@@ -430,7 +465,7 @@ LANGUAGES: list[Language] = [
     # --- Data science and mathematics ---------------------------------------------------
     L(1101, "r_lang", "R", ["*.r", "*.rsx", ".Rprofile"], line=["#"], escapes=["\\"], strings=[DQ, SQ, BT]),
     L(1102, "julia", "Julia", ["*.jl"],
-      line=prefixed("#", "="), escapes=["\\"], blocks=[("#=", "=#")], strings=[TRIPLE_DQ, DQ], chars=[SQ]),
+      line=prefixed("#", "="), escapes=["\\"], blocks=[nested("#=", "=#")], strings=[TRIPLE_DQ, DQ], chars=[SQ]),
     L(1103, "matlab", "MATLAB", ["*.m"], line=["%"], strings=[DQ],
       note="'...' strings are not followed, since ' is also the transpose operator: a % inside one "
            "reads as a comment. Inside a %{ %} block only the marker lines count as comment: help "

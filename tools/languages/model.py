@@ -108,11 +108,59 @@ def match_at_nocase(line: bytes, pos: int, token: bytes) -> bool:
     return all(_fold(line[pos + i]) == _fold(t) for i, t in enumerate(token))
 
 
+WORD = frozenset(b"0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz_")
+
+
 @dataclass
 class LineToken:
     content: bytes
     start_column: int = -1
     case_sensitive: bool = True
+    whole_word: bool = False
+
+
+@dataclass
+class Pair:
+    """A block comment or string pair; indexes as (start, end)."""
+    start: bytes
+    end: bytes
+    nested: bool = False
+    start_column: int = -1
+    long_bracket: bool = False
+
+    def __getitem__(self, i):
+        return (self.start, self.end)[i]
+
+    def __iter__(self):
+        return iter((self.start, self.end))
+
+    def is_long(self) -> bool:
+        return self.long_bracket and len(self.start) >= 2 and len(self.end) >= 2
+
+    def extras(self) -> bool:
+        return self.nested or self.start_column == 0 or self.long_bracket
+
+
+def as_pair(p) -> Pair:
+    return p if isinstance(p, Pair) else Pair(p[0], p[1])
+
+
+def long_open(token: bytes, line: bytes, pos: int):
+    """Length and level of token at pos with '=' signs before its last byte, or None."""
+    head = token[:-1]
+    if not match_at(line, pos, head):
+        return None
+    q = pos + len(head)
+    while q < len(line) and line[q] == ord("="):
+        q += 1
+    if q >= len(line) or line[q] != token[-1]:
+        return None
+    return q + 1 - pos, q - pos - len(head)
+
+
+def long_close(token: bytes, level: int, line: bytes, pos: int) -> int:
+    want = token[:-1] + b"=" * level + token[-1:]
+    return len(want) if match_at(line, pos, want) else 0
 
 
 @dataclass
@@ -132,9 +180,30 @@ class Grammar:
                 continue
             ok = (match_at(line, pos, t.content) if t.case_sensitive
                   else match_at_nocase(line, pos, t.content))
+            after = pos + len(t.content)
+            if ok and t.whole_word and after < len(line) and line[after] in WORD:
+                ok = False
             if ok:
                 return i
         return -1
+
+    def __post_init__(self) -> None:
+        self.blocks = [as_pair(p) for p in self.blocks]
+        self.strings = [as_pair(p) for p in self.strings]
+
+    def extras(self) -> bool:
+        return any(p.extras() for p in self.blocks) or any(p.is_long() for p in self.strings)
+
+    def opener(self, items, line: bytes, pos: int):
+        """(index, length, level) of the first pair opening at pos, or None."""
+        for i, p in enumerate(items):
+            if p.is_long():
+                hit = long_open(p.start, line, pos)
+                if hit:
+                    return i, hit[0], hit[1]
+            elif (p.start_column != 0 or pos == 0) and match_at(line, pos, p.start):
+                return i, len(p.start), 0
+        return None
 
     @staticmethod
     def _first(items, line: bytes, pos: int) -> int:
@@ -147,7 +216,10 @@ class Grammar:
         return self._first(self.escapes, line, pos)
 
     def match_block(self, line, pos):
-        return self._first([b for b, _ in self.blocks], line, pos)
+        for i, p in enumerate(self.blocks):
+            if (p.start_column != 0 or pos == 0) and match_at(line, pos, p.start):
+                return i
+        return -1
 
     def match_string(self, line, pos):
         return self._first([s for s, _ in self.strings], line, pos)
@@ -160,9 +232,121 @@ class ParseState:
     def __init__(self) -> None:
         self.major = 0
         self.index = -1
+        self.depth = 0
+
+
+def grammar_parse_line_extras(g: Grammar, line: bytes, st: ParseState):
+    """The scan for grammars with nested, line-start or long-bracket pairs."""
+    has_code = False
+    has_comment = st.major == 2
+    n = len(line)
+    pos = 0
+    has_long = any(p.is_long() for p in g.blocks)
+
+    def open_comment(hit):
+        b, length, level = hit
+        st.major, st.index = 2, b
+        st.depth = level if g.blocks[b].is_long() else 1
+        g.used.add(("block-start", b))
+        return pos + length
+
+    while pos < n:
+        if st.major == 0:
+            if has_long:
+                hit = g.opener(g.blocks, line, pos)
+                if hit and g.blocks[hit[0]].is_long():
+                    has_comment = True
+                    pos = open_comment(hit)
+                    continue
+            i = g.match_line(line, pos)
+            if i >= 0:
+                g.used.add(("line", i))
+                return has_code, True
+            c = g.match_char(line, pos)
+            if c >= 0:
+                g.used.add(("char", c))
+                has_code = True
+                q = pos + len(g.chars[c][0])
+                if q >= n - 1:
+                    return has_code, has_comment
+                e = g.match_escape(line, q)
+                if e >= 0:
+                    g.used.add(("escape", e))
+                    q += len(g.escapes[e])
+                    if q >= n - 1:
+                        return has_code, has_comment
+                pos = q + 1 + len(g.chars[c][1]) if match_at(line, q + 1, g.chars[c][1]) else pos + 1
+                continue
+            hit = g.opener(g.blocks, line, pos)
+            if hit:
+                has_comment = True
+                pos = open_comment(hit)
+                continue
+            hit = g.opener(g.strings, line, pos)
+            if hit:
+                has_code = True
+                st.major, st.index, st.depth = 1, hit[0], hit[2]
+                g.used.add(("string-start", hit[0]))
+                pos += hit[1]
+                continue
+            e = g.match_escape(line, pos)
+            if e >= 0:
+                has_code = True
+                g.used.add(("escape", e))
+                pos += len(g.escapes[e]) + 1
+                continue
+            if line[pos] not in b" \t":
+                has_code = True
+            pos += 1
+        elif st.major == 1:
+            e = g.match_escape(line, pos)
+            if e >= 0:
+                has_code = True
+                g.used.add(("escape", e))
+                pos += len(g.escapes[e]) + 1
+                continue
+            p = g.strings[st.index] if 0 <= st.index < len(g.strings) else Pair(b"", b"")
+            length = long_close(p.end, st.depth, line, pos) if p.is_long() else \
+                (len(p.end) if match_at(line, pos, p.end) else 0)
+            if length:
+                has_code = True
+                st.major = 0
+                g.used.add(("string-end", st.index))
+                pos += length
+                continue
+            if line[pos] not in b" \t":
+                has_code = True
+            pos += 1
+        elif st.major == 2:
+            p = g.blocks[st.index] if 0 <= st.index < len(g.blocks) else Pair(b"", b"")
+            at_start = p.start_column != 0 or pos == 0
+            if p.is_long():
+                length = long_close(p.end, st.depth, line, pos)
+                if length:
+                    st.major = 0
+                    g.used.add(("block-end", st.index))
+                    pos += length
+                    continue
+            elif at_start and match_at(line, pos, p.end):
+                st.depth -= 1
+                if not p.nested or st.depth <= 0:
+                    st.major = 0
+                g.used.add(("block-end", st.index))
+                pos += len(p.end)
+                continue
+            elif p.nested and at_start and match_at(line, pos, p.start):
+                st.depth += 1
+                pos += len(p.start)
+                continue
+            pos += 1
+        else:
+            pos += 1
+    return has_code, has_comment
 
 
 def grammar_parse_line(g: Grammar, line: bytes, st: ParseState):
+    if g.extras():
+        return grammar_parse_line_extras(g, line, st)
     has_code = False
     has_comment = st.major == 2
     n = len(line)
@@ -233,7 +417,8 @@ def grammar_parse_line(g: Grammar, line: bytes, st: ParseState):
                 has_code = True
             pos += 1
         elif st.major == 2:
-            end = g.blocks[st.index][1] if 0 <= st.index < len(g.blocks) else b""
+            p = g.blocks[st.index] if 0 <= st.index < len(g.blocks) else Pair(b"", b"")
+            end = p.end if (p.start_column != 0 or pos == 0) else b""
             if match_at(line, pos, end):
                 st.major = 0
                 g.used.add(("block-end", st.index))

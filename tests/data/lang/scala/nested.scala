@@ -1,0 +1,4 @@
+// tallyfox: type=303 total=4 code=2 comment=3 mixed=1 blank=0
+/* outer /* inner */ still comment */
+val x = 1 /* a /* b */ c */
+object Main

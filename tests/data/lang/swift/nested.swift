@@ -1,0 +1,4 @@
+// tallyfox: type=703 total=4 code=2 comment=3 mixed=1 blank=0
+/* outer /* inner */ still comment */
+let x = 1 /* a /* b */ c */
+print(x)
