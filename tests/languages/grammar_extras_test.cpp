@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
         // whole_word="true": the token is a comment only when no letter, digit or _ follows.
         ExtrasCase{"WholeWord", 6, "REM text\nrem\nremove.exe\nREM_x\nRem\tx\nrem2\n:: c\n", {7, 3, 4, 0, 0}},
         ExtrasCase{"AnyWord", 7, "REM text\nrem\nremove.exe\nREM_x\nRem\tx\nrem2\n:: c\n", {7, 0, 7, 0, 0}}),
-    [](const testing::TestParamInfo<ExtrasCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<ExtrasCase>& param) { return std::string(param.param.name); });
 
 TEST(GrammarExtrasFile, LoadsTheAttributesAndKeepsThemThroughASave) {
   const CLangGrammarRegistry& registry = Registry();
