@@ -821,10 +821,16 @@ LANGUAGES: list[Language] = [
 
 
 def bird_prose() -> list[Tok]:
-    """Literate source in Bird style: a line whose first character is not >
-    is prose, counted as comment; the > lines are the program."""
-    return ([c0(ch) for ch in string.digits + string.punctuation if ch != ">"]
+    """Literate source: a line whose first character is not > (Bird style) is
+    prose, counted as comment; the > lines are the program. A line that
+    starts with a backslash is left to the \\begin{code} string, so that the
+    LaTeX style's code blocks count as code."""
+    return ([c0(ch) for ch in string.digits + string.punctuation if ch not in ">\\"]
             + [c0i(ch) for ch in string.ascii_lowercase])
+
+
+# The backslash escape takes the \e of \end{code}; the string ends at what follows.
+LITERATE_CODE = ("\\begin{code}", "nd{code}")
 
 
 # The languages added for breadth, by family as above.
@@ -897,9 +903,10 @@ LANGUAGES += [
     L(1018, "futhark", "Futhark", ["*.fut"], line=["--"], escapes=["\\"], strings=[DQ]),
     L(1019, "lem", "Lem", ["*.lem"], **ML_LIKE, note="Nested comments close at the first *)."),
     L(1020, "literate_idris", "Literate Idris", ["*.lidr"],
-      line=bird_prose() + ["--"], escapes=["\\"], blocks=[("{-", "-}")], strings=[DQ],
-      note="Only Bird style: a line that starts with > is code, any other prose (a line that starts with "
-           "a character beyond ASCII reads as code)."),
+      line=bird_prose() + ["--"], escapes=["\\"], blocks=[("{-", "-}")], strings=[LITERATE_CODE, DQ],
+      note="A line that starts with > is code, and so is a \\begin{code} block, whose comments count as "
+           "code too; any other line is prose, except one that starts with a backslash or with a character "
+           "beyond ASCII, which reads as code."),
 
     # --- Data science and mathematics ---------------------------------------------------
     L(1114, "igor_pro", "Igor Pro", ["*.ipf"], line=["//"], escapes=["\\"], strings=[DQ]),
@@ -1039,8 +1046,8 @@ LANGUAGES += [
       note="Shares *.il with CIL, which comes first."),
     L(1022, "skillpp", "SKILL++", ["*.ils"], line=[";"], escapes=["\\"], blocks=[C_BLOCK], strings=[DQ]),
     L(1023, "literate_haskell", "Literate Haskell", ["*.lhs"],
-      line=bird_prose() + ["--"], escapes=["\\"], blocks=[("{-", "-}")], strings=[DQ],
-      note="Only Bird style, as Literate Idris: \\begin{code} blocks count as prose."),
+      line=bird_prose() + ["--"], escapes=["\\"], blocks=[("{-", "-}")], strings=[LITERATE_CODE, DQ],
+      note="As Literate Idris."),
     L(1024, "unison", "Unison", ["*.u"], checked=False, line=["--"], escapes=["\\"], blocks=[("{-", "-}")],
       strings=[DQ], note="Unticked: names ignore letter case, and *.U is also a unit of metaconfig (Perl's Configure)."),
     L(1118, "rmd", "R Markdown", ["*.rmd"], checked=False, blocks=[HTML_BLOCK],
@@ -1048,7 +1055,7 @@ LANGUAGES += [
     L(1119, "modelica", "Modelica", ["*.mo"], checked=False,
       line=["//"], escapes=["\\"], blocks=[C_BLOCK], strings=[DQ],
       note="Unticked: *.mo is far more often a compiled gettext catalogue."),
-    L(1223, "linker_script", "Linker Script", ["*.ld", "*.lds"], blocks=[C_BLOCK], strings=[DQ],
+    L(1223, "linker_script", "Linker Script", ["*.ld", "*.lds", "memory.x"], blocks=[C_BLOCK], strings=[DQ],
       note="Scripts that go through the C preprocessor (*.lds.S) are GNU Assembly."),
     L(1224, "snakemake", "Snakemake", ["Snakefile", "*.smk", "*.snakefile"], **PYTHON_LIKE),
     L(1225, "nextflow", "Nextflow", ["*.nf", "nextflow.config"],
@@ -1207,6 +1214,7 @@ PRECEDENCE: list[tuple[list[str], str]] = [
     (["meson", "make", "nant"], "meson.build is Meson's and Makefile.build (Kbuild) a makefile, not NAnt scripts."),
     (["make", "gherkin"], "Makefile.feature (Kbuild) is a makefile."),
     (["make", "umka"], "Makefile.um (the kernel's User Mode Linux) is a makefile."),
+    (["linker_script", "logos"], "memory.x is the linker script of embedded Rust and C projects."),
     (["cil", "skill"], ".NET's intermediate language has more .il files than SKILL."),
     (["nextflow", "xml"], "nextflow.config is a Nextflow file, not XML."),
     (["cmake", "meson", "pip_requirements", "rst", "text"],

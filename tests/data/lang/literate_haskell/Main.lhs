@@ -1,4 +1,4 @@
--- tallyfox: type=1023 total=75 code=3 comment=73 mixed=2 blank=1
+-- tallyfox: type=1023 total=79 code=7 comment=73 mixed=2 blank=1
 > module Main where
 > main = putStrLn "a \"b\"" -- greet
 > {- block
@@ -37,7 +37,6 @@ $ prose
 ? prose
 @ prose
 [ prose
-\ prose
 ] prose
 ^ prose
 _ prose
@@ -72,4 +71,9 @@ w prose
 X prose
 y prose
 Z prose
+\begin{code}
+square :: Int -> Int
+square x = x * x
+\end{code}
+The end.
 

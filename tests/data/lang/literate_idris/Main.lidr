@@ -1,4 +1,4 @@
--- tallyfox: type=1020 total=75 code=3 comment=73 mixed=2 blank=1
+-- tallyfox: type=1020 total=80 code=8 comment=73 mixed=2 blank=1
 > module Main
 > main = putStrLn "a \"b\"" -- greet
 > {- block
@@ -37,7 +37,6 @@ $ prose
 ? prose
 @ prose
 [ prose
-\ prose
 ] prose
 ^ prose
 _ prose
@@ -72,4 +71,10 @@ w prose
 X prose
 y prose
 Z prose
+\section{Code in the LaTeX style}
+\begin{code}
+greet : String -> String
+greet name = "Hello " ++ name -- still code inside the block
+\end{code}
+After the block, prose again.
 
