@@ -1,6 +1,7 @@
-// tallyfox: type=1017 total=6 code=4 comment=3 mixed=1 blank=0
+// tallyfox: type=1017 total=7 code=4 comment=4 mixed=1 blank=0
 module hello
 import StdEnv
 Start = "a \"b\"" // c
 c = 'x'
 /* e */
+/* outer /* inner */ still comment */

@@ -1,4 +1,5 @@
-// tallyfox: type=1025 total=4 code=2 comment=3 mixed=1 blank=0
+// tallyfox: type=1025 total=5 code=2 comment=4 mixed=1 blank=0
 fun main() println("a \"b\"") // greet
 val c = 'x'
 /* e */
+/* outer /* inner */ still comment */

@@ -1,4 +1,4 @@
--- tallyfox: type=1023 total=79 code=7 comment=73 mixed=2 blank=1
+-- tallyfox: type=1023 total=80 code=8 comment=74 mixed=3 blank=1
 > module Main where
 > main = putStrLn "a \"b\"" -- greet
 > {- block
@@ -77,3 +77,4 @@ square x = x * x
 \end{code}
 The end.
 
+> {- outer {- inner -} still comment -}

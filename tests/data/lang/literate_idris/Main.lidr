@@ -1,4 +1,4 @@
--- tallyfox: type=1020 total=80 code=8 comment=73 mixed=2 blank=1
+-- tallyfox: type=1020 total=81 code=9 comment=74 mixed=3 blank=1
 > module Main
 > main = putStrLn "a \"b\"" -- greet
 > {- block
@@ -78,3 +78,4 @@ greet name = "Hello " ++ name -- still code inside the block
 \end{code}
 After the block, prose again.
 
+> {- outer {- inner -} still comment -}

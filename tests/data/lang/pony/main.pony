@@ -1,4 +1,4 @@
-// tallyfox: type=712 total=10 code=7 comment=4 mixed=1 blank=0
+// tallyfox: type=712 total=11 code=7 comment=5 mixed=1 blank=0
 actor Main
   """
   Docstring // text
@@ -8,3 +8,4 @@ actor Main
     let c: U8 = 'x'
     /* block
     */
+/* outer /* inner */ still comment */

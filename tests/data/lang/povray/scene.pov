@@ -1,5 +1,6 @@
-// tallyfox: type=2708 total=5 code=3 comment=3 mixed=1 blank=0
+// tallyfox: type=2708 total=6 code=3 comment=4 mixed=1 blank=0
 sphere { <0,0,0>, 1 } // ball
 #include "colors.inc"
 #declare S = "a \"b\"";
 /* e */
+/* outer /* inner */ still comment */

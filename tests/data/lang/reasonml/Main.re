@@ -1,4 +1,4 @@
-// tallyfox: type=417 total=8 code=3 comment=5 mixed=1 blank=1
+// tallyfox: type=417 total=9 code=3 comment=6 mixed=1 blank=1
 let greet = name => {
   Js.log("Hi \"" ++ name); /* log */
   // plain
@@ -6,3 +6,4 @@ let greet = name => {
 /* multi
    line */
 
+/* outer /* inner */ still comment */

@@ -1,6 +1,7 @@
-// tallyfox: type=521 total=6 code=4 comment=3 mixed=1 blank=0
+// tallyfox: type=521 total=7 code=4 comment=4 mixed=1 blank=0
 System.print("a \"b\"") // greet
 var s = """
   // text
   """
 /* e */
+/* outer /* inner */ still comment */
