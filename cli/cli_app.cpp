@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "app/options.h"
+#include "cli/cli_diff.h"
 #include "cli/cli_host.h"
 #include "cli/cli_languages.h"
 #include "cli/cli_options.h"
@@ -135,6 +136,7 @@ int RunCli(const std::vector<std::string>& args) {
   if (options.listLanguages) {
     return FinishStdout(ListingText(ListLanguages(settings.tree, settings.registry), format), kExitOk);
   }
+  if (options.command == "diff") return RunDiff(options, settings);
 
   auto job = std::make_unique<CountJob>();
   job->rules = std::move(settings.rules);

@@ -294,7 +294,12 @@ const std::vector<CliOptionSpec> kOptions = {
      true},
 };
 
-const std::vector<CliCommandSpec> kCommands = {};
+const std::vector<CliCommandSpec> kCommands = {
+    {"diff", "OLD NEW",
+     "compare two folders: files added, removed, changed and unchanged per\n"
+     "language, and the lines added and removed by a line diff of each\n"
+     "changed file, classed as a count classes them"},
+};
 
 const CliOptionSpec* FindOption(std::string_view name) {
   for (const CliOptionSpec& spec : kOptions) {
@@ -362,7 +367,7 @@ std::string CliUsage() {
       "Counts the lines of code, comments and blanks in the source files below each PATH\n"
       "(or in PATH itself when it names a file), with the languages and file types of\n"
       "Tallyfox. Defaults come from the application's data files and preferences.ini,\n"
-      "which are only read.\n";
+      "which are only read. A first PATH named like a command is written ./diff.\n";
   if (!kCommands.empty()) {
     out += "\nCommands:\n";
     for (const CliCommandSpec& command : kCommands) {
@@ -399,16 +404,17 @@ std::string CliUsage() {
 
 bool ParseCliOptions(const std::vector<std::string>& args, CliOptions& options, std::string& error) {
   bool optionsEnded = false;
-  std::size_t first = 0;
-  for (const CliCommandSpec& command : kCommands) {
-    if (!args.empty() && args[0] == command.name) {
-      options.command = command.name;
-      first = 1;
-    }
-  }
-  for (std::size_t i = first; i < args.size(); ++i) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
+      // The first word that is no option may name a command; a folder of
+      // that name is given as ./diff, or after "--".
+      if (!optionsEnded && options.paths.empty() && options.command.empty()) {
+        for (const CliCommandSpec& command : kCommands) {
+          if (arg == command.name) options.command = command.name;
+        }
+        if (!options.command.empty()) continue;
+      }
       options.paths.push_back(arg);
       continue;
     }

@@ -9,6 +9,15 @@ CLineCounter::CLineCounter(FileStatistics& record, int32_t mode) : m_record(reco
 
 CLineCounter::~CLineCounter() = default;
 
+// Every line starts with AddLine(0); its class steps follow it.
+void CLineCounter::NoteLineClass(int lineClass) {
+  if (lineClass == 0 || m_lineClasses->empty()) {
+    m_lineClasses->push_back(static_cast<uint8_t>(lineClass));
+    return;
+  }
+  m_lineClasses->back() = static_cast<uint8_t>(m_lineClasses->back() | lineClass);
+}
+
 void CLineCounter::CountFile() {
   CStdioExFile file;
   if (!file.Open(m_record.path)) {

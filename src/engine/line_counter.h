@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -70,6 +71,11 @@ class CLineCounter {
   FileStatistics& Record() { return m_record; }
   int32_t Mode() const { return m_mode; }
 
+  // When set, each line's class (the LineClass bits it added to) is
+  // appended here as it is counted, for comparing two versions of a file
+  // line by line. Off for a plain count.
+  void RecordLineClasses(std::vector<uint8_t>* classes) { m_lineClasses = classes; }
+
  protected:
   // The standard reading loop run on `self`. Counter classes that are final
   // instantiate it for themselves, so that its calls of their operations are
@@ -82,6 +88,11 @@ class CLineCounter {
 
   FileStatistics& m_record;
   int32_t m_mode;
+
+ private:
+  void NoteLineClass(int lineClass);
+
+  std::vector<uint8_t>* m_lineClasses = nullptr;
 };
 
 namespace engine_detail {
@@ -95,6 +106,8 @@ inline void AddBit(int32_t& count, int bit) { count += bit & static_cast<int>(co
 
 inline void CLineCounter::AddLine(int lineClass) {
   using engine_detail::AddBit;
+  if (m_lineClasses) [[unlikely]]
+    NoteLineClass(lineClass);
   if (lineClass == 0) {
     AddBit(m_record.totalLines, 1);
     return;

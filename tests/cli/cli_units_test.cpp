@@ -69,6 +69,28 @@ TEST(CliOptions, AcceptsAndRefuses) {
   EXPECT_EQ(options.paths, std::vector<std::string>{"-x"});
 }
 
+TEST(CliOptions, TheFirstWordMayNameACommand) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string command;
+    std::vector<std::string> paths;
+  };
+  const std::vector<Case> cases = {
+      {{"diff", "a", "b"}, "diff", {"a", "b"}},
+      {{"--json", "diff", "a", "b"}, "diff", {"a", "b"}},
+      {{"a", "diff"}, "", {"a", "diff"}},
+      {{"--", "diff"}, "", {"diff"}},
+      {{"./diff"}, "", {"./diff"}},
+  };
+  for (const Case& c : cases) {
+    CliOptions options;
+    std::string error;
+    EXPECT_TRUE(ParseCliOptions(c.args, options, error)) << error;
+    EXPECT_EQ(options.command, c.command) << c.args[0];
+    EXPECT_EQ(options.paths, c.paths) << c.args[0];
+  }
+}
+
 TEST(CliOptions, SortKeys) {
   const std::vector<std::string> captions = {"File Name", "Extension", "Lines", "Code",
                                              "Comment",   "Mixed",     "Blank", "Path"};
