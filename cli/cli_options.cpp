@@ -231,11 +231,11 @@ const std::vector<CliOptionSpec> kOptions = {
        o.listLanguages = true;
        return true;
      }},
-    {"--report", nullptr, "FORMAT", "csv|xls|xml|html",
-     "write the application's report: csv, xls, xml or html",
+    {"--report", nullptr, "FORMAT", "csv|xls|xlsx|xml|html",
+     "write the application's report: csv, xls, xlsx, xml or html",
      [](CliOptions& o, std::string_view, const std::string& v, std::string& error) {
-       if (v != "csv" && v != "xls" && v != "xml" && v != "html") {
-         error = "--report must be csv, xls, xml or html, not '" + v + "'";
+       if (v != "csv" && v != "xls" && v != "xlsx" && v != "xml" && v != "html") {
+         error = "--report must be csv, xls, xlsx, xml or html, not '" + v + "'";
          return false;
        }
        o.report = v;

@@ -53,7 +53,7 @@ struct CliOptionSpec {
   const char* shortName;  // "-j", or nullptr
   const char* valueName;  // "N", or nullptr for an option without a value
   // The values the option accepts, separated by '|', when they are a fixed
-  // set ("csv|xls|xml|html"); nullptr otherwise.
+  // set ("csv|xls|xlsx|xml|html"); nullptr otherwise.
   const char* choices;
   // The help text; '\n' starts a continuation line.
   const char* help;

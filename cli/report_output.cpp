@@ -16,6 +16,7 @@
 #include "reports/excel_exporter.h"
 #include "reports/html_exporter.h"
 #include "reports/report_exporter.h"
+#include "reports/xlsx_exporter.h"
 #include "reports/xml_exporter.h"
 
 namespace {
@@ -30,6 +31,7 @@ std::unique_ptr<CReportExporter> MakeExporter(const std::string& format, const C
                                               const SummaryTotals& totals, ReportMessageSink& sink) {
   if (format == "csv") return std::make_unique<CCsvExporter>(table, totals, sink);
   if (format == "xls") return std::make_unique<CExcelExporter>(table, totals, sink);
+  if (format == "xlsx") return std::make_unique<CXlsxExporter>(table, totals, sink);
   if (format == "xml") return std::make_unique<CXmlExporter>(table, totals, sink);
   if (format == "html") return std::make_unique<CHtmlExporter>(table, totals, sink);
   return nullptr;

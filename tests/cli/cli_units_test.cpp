@@ -34,7 +34,7 @@ TEST(CliOptions, AcceptsAndRefuses) {
       {{"-j", "0", "src"}, false, "--jobs"},
       {{"--jobs=", "src"}, false, "--jobs"},
       {{"--grammar"}, false, "needs a value"},
-      {{"--report", "pdf", "src"}, false, "csv, xls, xml or html"},
+      {{"--report", "pdf", "src"}, false, "csv, xls, xlsx, xml or html"},
       {{"--report", "xml", "src"}, false, "needs --output"},
       {{"-o", "r.csv", "src"}, false, "--output needs --report"},
       {{"--json", "--report", "csv", "src"}, false, "standard output"},

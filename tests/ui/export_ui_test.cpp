@@ -28,6 +28,7 @@
 namespace {
 
 using testing_support::DriveModal;
+using testing_support::DriveModalWidget;
 using testing_support::ReadFile;
 using testing_support::TempDir;
 
@@ -37,6 +38,7 @@ struct SaveDialogScript {
   QString typedName;     // typed into the file name box; empty cancels the dialog
   int presetSeen = 0;    // the type selected when the dialog came up
   QStringList typesSeen;
+  QString folderSeen;    // the folder it opened in
   bool expectConfirm = false;  // the name given is an existing file
   bool confirmOverwrite = true;
   bool confirmSeen = false;
@@ -53,6 +55,7 @@ void DriveSaveDialog(SaveDialogScript& script) {
   DriveModal<QFileDialog>([&script](QFileDialog* dialog) {
     script.presetSeen = TypeIndex(dialog);
     script.typesSeen = dialog->nameFilters();
+    script.folderSeen = dialog->directory().absolutePath();
     auto* combo = dialog->findChild<QComboBox*>("fileTypeCombo");
     auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
     ASSERT_NE(combo, nullptr);
@@ -131,6 +134,7 @@ class ExportTest : public ::testing::Test {
   // The kind of report a file holds, from its first bytes.
   static std::string Kind(const std::string& content) {
     if (content.rfind("\xD0\xCF\x11\xE0", 0) == 0) return "xls";
+    if (content.rfind("PK\x03\x04", 0) == 0) return "xlsx";
     if (content.find("<?xml") == 0) return "xml";
     if (content.find("<html") != std::string::npos || content.find("<HTML") != std::string::npos) return "html";
     if (content.find("file0.c") != std::string::npos) return "csv";
@@ -159,6 +163,7 @@ TEST_F(ExportTest, EachCommandPresetsItsTypeWritesThatReportAndOffersTheFile) {
       {2, "book", "book.xls", "xls", "openFile", true, desktop::Action::OpenFile},
       {3, "data", "data.xml", "xml", "close", false, desktop::Action::OpenFile},
       {4, "page", "page.html", "html", "openFile", true, desktop::Action::OpenFile},
+      {5, "sheet", "sheet.xlsx", "xlsx", "close", false, desktop::Action::OpenFile},
       {9, "other", "other.csv", "csv", "close", false, desktop::Action::OpenFile},  // unknown preset: CSV
   };
   for (const Case& c : cases) {
@@ -171,9 +176,9 @@ TEST_F(ExportTest, EachCommandPresetsItsTypeWritesThatReportAndOffersTheFile) {
     DriveDoneDialog(done, QString::fromLatin1(c.button));
     Export(c.preset);
 
-    EXPECT_EQ(script.presetSeen, c.preset <= 4 ? c.preset : 1);
+    EXPECT_EQ(script.presetSeen, c.preset <= 5 ? c.preset : 1);
     EXPECT_EQ(script.typesSeen, QStringList({"Comma Separated Values (*.csv)", "Excel Workbook (*.xls)",
-                                             "XML Data (*.xml)", "HTML files (*.html)"}));
+                                             "XML Data (*.xml)", "HTML files (*.html)", "Excel Workbook (*.xlsx)"}));
     EXPECT_EQ(Kind(ReadFile(m_dir / c.file)), c.kind);
     ASSERT_TRUE(done.shown);
     EXPECT_EQ(done.title, "Tallyfox");
@@ -289,10 +294,73 @@ TEST_F(ExportTest, AnUnknownTypeIsRefusedWithAnErrorAndWritesNothing) {
     icon = box->icon();
     QTimer::singleShot(0, box, &QMessageBox::accept);
   });
-  EXPECT_FALSE(WriteReport(&m_window, m_table, m_summary.Totals(), 5, Path("report.txt")));
+  EXPECT_FALSE(WriteReport(&m_window, m_table, m_summary.Totals(), 6, Path("report.txt")));
   EXPECT_EQ(text, "Unsupported file format");
   EXPECT_EQ(icon, QMessageBox::Critical);
   EXPECT_EQ(ReadFile(m_dir / "report.txt"), "");
+}
+
+TEST_F(ExportTest, TheNextDialogOpensInTheFolderAndWithTheTypeOfTheLastExport) {
+  ExportMemory memory;
+  const std::string sub = m_dir.MakeDir("reports");
+  SaveDialogScript first;
+  first.chooseType = 3;
+  first.typedName = QString::fromStdString(sub + "/one");
+  DriveSaveDialog(first);
+  DoneDialogSeen done;
+  DriveDoneDialog(done, "close");
+  ExportReport(&m_window, m_table, m_summary.Totals(), 0, &memory);
+  ASSERT_TRUE(done.shown);
+  EXPECT_EQ(first.presetSeen, 1);  // nothing exported yet: CSV
+  EXPECT_EQ(memory.folder, QString::fromStdString(sub));
+  EXPECT_EQ(memory.type, 3);
+
+  SaveDialogScript second;
+  DriveSaveDialog(second);  // cancelled: nothing changes
+  ExportReport(&m_window, m_table, m_summary.Totals(), 0, &memory);
+  EXPECT_EQ(second.presetSeen, 3);
+  EXPECT_EQ(second.folderSeen, QString::fromStdString(sub));
+  // A command with a type of its own keeps it, in the remembered folder.
+  SaveDialogScript third;
+  DriveSaveDialog(third);
+  ExportReport(&m_window, m_table, m_summary.Totals(), 4, &memory);
+  EXPECT_EQ(third.presetSeen, 4);
+  EXPECT_EQ(third.folderSeen, QString::fromStdString(sub));
+  EXPECT_EQ(memory.type, 3);
+}
+
+TEST_F(ExportTest, TooManyRowsForXlsAreSaidBeforeTheDialogWhichThenOffersXlsx) {
+  std::vector<std::unique_ptr<FileStatistics>> rows;
+  for (int i = 0; i < kMaxXlsRows; ++i) {
+    auto record = std::make_unique<FileStatistics>();
+    record->SetPath("/many/f" + std::to_string(i) + ".c");
+    rows.push_back(std::move(record));
+  }
+  m_table.AddRows(std::move(rows));
+  ASSERT_GT(m_table.GetRowCount(), kMaxXlsRows);
+  for (const bool accept : {false, true}) {
+    SCOPED_TRACE(accept);
+    QString question;
+    bool dialogSeen = false;
+    SaveDialogScript script;
+    DriveModalWidget([&](QWidget* widget) {
+      if (auto* box = qobject_cast<QMessageBox*>(widget)) {
+        question = box->text();
+        QAbstractButton* answer = box->button(accept ? QMessageBox::Yes : QMessageBox::Cancel);
+        QTimer::singleShot(0, answer, &QAbstractButton::click);
+        if (accept) DriveSaveDialog(script);
+        return true;
+      }
+      dialogSeen = qobject_cast<QFileDialog*>(widget) != nullptr;
+      if (dialogSeen) QTimer::singleShot(0, widget, &QWidget::close);
+      return dialogSeen;
+    });
+    Export(2);
+    EXPECT_TRUE(question.contains("65,538 rows")) << question.toStdString();
+    EXPECT_TRUE(question.contains(".xlsx"));
+    EXPECT_FALSE(dialogSeen);  // the question came first
+    EXPECT_EQ(script.presetSeen, accept ? 5 : 0);
+  }
 }
 
 TEST(ExportDoneDlg, WrapsALongPathInsideTheTextAndPaintsTheGradient) {

@@ -21,6 +21,7 @@
 #include "app/ui/src_dir_list_ctrl.h"
 #include "job/ui/start_count.h"
 #include "main_window_support.h"
+#include "reports/ui/export_command.h"
 #include "reports/ui/language_chart.h"
 #include "reports/ui/language_list_ctrl.h"
 #include "reports/ui/result_list_ctrl.h"
@@ -79,6 +80,29 @@ class ResultAreaTest : public AppFolderTest {
     AppFolderTest::TearDown();
   }
 
+  // tallyfox-cli on the same data files and settings as the window.
+  QByteArray RunCli(const QStringList& extra) {
+    QProcess cli;
+    QStringList args = {"-q", "--mode", "255", "--subfolders", "--grammar",
+                        QString::fromStdString(dir->path() + "/dat/default/lang_grammar.xml"), "--filters",
+                        QString::fromStdString(dir->path() + "/dat/default/filter_tree.xml")};
+    args << extra << QString::fromStdString(sources.path());
+    cli.start(QStringLiteral(TALLYFOX_BINARY_DIR "/bin/tallyfox-cli"), args);
+    EXPECT_TRUE(cli.waitForFinished(20000));
+    EXPECT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
+    return cli.readAllStandardOutput();
+  }
+
+  void WriteTree() {
+    sources.Write("a.c", "/* head */\nint a;\n\nint b; // b\n");
+    sources.Write("sub/b.c", "int c;\n");
+    sources.Write("sub/b.h", "// only\n#define X 1\n");
+    sources.Write("x.py", "# c\nimport os\n\n\nprint(os)\n");
+    sources.Write("y.sh", "#!/bin/sh\necho hi # greet\n");
+    sources.Write("notes.txt", "not counted\n");
+    panel->SourceFolders().AddSourceFolder(sources.path(), CSourceFolderList::kChecked);
+  }
+
   void Count() {
     dlg->FindAction(ID_FILE_START_COUNT)->trigger();
     ASSERT_TRUE(WaitFor([&] { return RunningCount(panel) == nullptr && dlg->isEnabled(); }));
@@ -90,13 +114,7 @@ class ResultAreaTest : public AppFolderTest {
 };
 
 TEST_F(ResultAreaTest, LanguagesTabHoldsWhatTheCommandLineCountsOnTheSameTree) {
-  sources.Write("a.c", "/* head */\nint a;\n\nint b; // b\n");
-  sources.Write("sub/b.c", "int c;\n");
-  sources.Write("sub/b.h", "// only\n#define X 1\n");
-  sources.Write("x.py", "# c\nimport os\n\n\nprint(os)\n");
-  sources.Write("y.sh", "#!/bin/sh\necho hi # greet\n");
-  sources.Write("notes.txt", "not counted\n");
-  panel->SourceFolders().AddSourceFolder(sources.path(), CSourceFolderList::kChecked);
+  WriteTree();
   QTabWidget* tabs = panel->ResultArea();
   ASSERT_EQ(tabs->count(), 2);
   EXPECT_EQ(tabs->tabText(0), "Files");
@@ -104,16 +122,9 @@ TEST_F(ResultAreaTest, LanguagesTabHoldsWhatTheCommandLineCountsOnTheSameTree) {
   tabs->setCurrentIndex(1);
   Count();
 
-  QProcess cli;
-  cli.start(QStringLiteral(TALLYFOX_BINARY_DIR "/bin/tallyfox-cli"),
-            {"-q", "--mode", "255", "--subfolders", "--grammar",
-             QString::fromStdString(dir->path() + "/dat/default/lang_grammar.xml"), "--filters",
-             QString::fromStdString(dir->path() + "/dat/default/filter_tree.xml"), QString::fromStdString(sources.path())});
-  ASSERT_TRUE(cli.waitForFinished(20000));
-  ASSERT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
   // The command line's rows: name, then six numbers; the rule line is skipped.
   std::string expected;
-  std::istringstream lines(cli.readAllStandardOutput().toStdString());
+  std::istringstream lines(RunCli({}).toStdString());
   std::string line;
   std::getline(lines, line);  // the header
   while (std::getline(lines, line)) {
@@ -153,6 +164,21 @@ TEST_F(ResultAreaTest, LanguagesTabHoldsWhatTheCommandLineCountsOnTheSameTree) {
   ASSERT_EQ(static_cast<int>(bars.size()), languages.rowCount() - 1);
   for (std::size_t i = 0; i < bars.size(); ++i)
     EXPECT_EQ(QString::fromStdString(bars[i].name), languages.index(static_cast<int>(i), 0).data().toString());
+}
+
+TEST_F(ResultAreaTest, XlsxFromTheWindowAndFromTheCommandLineAreTheSame) {
+  WriteTree();
+  Count();
+  const QString window = QString::fromStdString(sources / "window.xlsx");
+  const QString cli = QString::fromStdString(sources / "cli.xlsx");
+  ASSERT_TRUE(WriteReport(dlg.get(), panel->ResultTable(), panel->Totals(), 5, window));
+  RunCli({"--report", "xlsx", "-o", cli});
+  QProcess compare;
+  compare.start(QStringLiteral("python3"),
+                {QStringLiteral(TALLYFOX_SOURCE_DIR "/tests/reports/read_xlsx.py"), "same", window, cli});
+  ASSERT_TRUE(compare.waitForFinished(20000));
+  EXPECT_EQ(compare.exitCode(), 0) << compare.readAllStandardOutput().toStdString()
+                                   << compare.readAllStandardError().toStdString();
 }
 
 TEST_F(ResultAreaTest, LanguagesFollowTheRowsAsTheyComeAndSortByTheirHeaders) {

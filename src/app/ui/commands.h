@@ -10,7 +10,8 @@ class QWidget;
 // on a worker thread with the progress dialog.
 void StartCount(CMainPanelDlg& panel);
 // The export commands; presetType is the file type selected first in the
-// save dialog: 1 CSV, 2 Excel, 3 XML, 4 HTML.
+// save dialog: 1 CSV, 2 Excel, 3 XML, 4 HTML, 5 Excel .xlsx; 0 the type of
+// the last export of the run.
 void ExportResults(CMainPanelDlg& panel, int presetType);
 void RunPreferencesDialog(QWidget* parent);
 void RunLanguageRulesDialog(QWidget* parent);

@@ -226,6 +226,7 @@ void CMainDlg::CreateMenu() {
   AddMenuItem(report, ID_REPORT_EXPORT_EXCEL, QStringLiteral("Export to Excel File(*.xl&s)"));
   AddMenuItem(report, ID_REPORT_EXPORT_XML, QStringLiteral("Export to XML File(*.&xml)"));
   AddMenuItem(report, ID_REPORT_EXPORT_HTML, QStringLiteral("Export to Html File(*.&html)"));
+  AddMenuItem(report, ID_REPORT_EXPORT_XLSX, QStringLiteral("Export to Excel &Workbook(*.xlsx)"));
 
   QMenu* tools = m_menuBar->addMenu(QStringLiteral("&Tools"));
   AddMenuItem(tools, ID_TOOLS_OPTIONS, QStringLiteral("&Options..."));
@@ -280,6 +281,8 @@ void CMainDlg::OnCommand(int id) {
       close();
       break;
     case ID_REPORT_EXPORT:
+      ExportResults(*m_panel, 0);
+      break;
     case ID_REPORT_EXPORT_CSV:
       ExportResults(*m_panel, 1);
       break;
@@ -291,6 +294,9 @@ void CMainDlg::OnCommand(int id) {
       break;
     case ID_REPORT_EXPORT_HTML:
       ExportResults(*m_panel, 4);
+      break;
+    case ID_REPORT_EXPORT_XLSX:
+      ExportResults(*m_panel, 5);
       break;
     case ID_TOOLS_OPTIONS:
       RunPreferencesDialog(this);

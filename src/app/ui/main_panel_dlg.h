@@ -9,6 +9,7 @@
 #include "app/ui/layout_manager.h"
 #include "filters/filter_tree.h"
 #include "reports/result_table.h"
+#include "reports/ui/export_command.h"
 #include "reports/summary.h"
 
 class CFilterTreeCtrl;
@@ -88,6 +89,8 @@ class CMainPanelDlg : public QWidget {
   // Names the ticked source folders that do not exist in the summary note;
   // returns how many there are.
   int NoteMissingFolders();
+  // Where the last export of the run went.
+  ExportMemory& LastExport() { return m_lastExport; }
   // The Languages tab and the chart anew from the result table's rows.
   void RefreshLanguages();
   CSummaryGrid& SummaryGrid() const { return *m_summaryGrid; }
@@ -137,6 +140,7 @@ class CMainPanelDlg : public QWidget {
   CLanguageChart* m_languageChart = nullptr;
   QLabel* m_summaryNote = nullptr;
   QString m_missingNote;
+  ExportMemory m_lastExport;
   QGroupBox* m_summaryBox = nullptr;
   std::unique_ptr<CSummaryGrid> m_summaryGrid;
   CLayoutManager m_layout;

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <memory>
 
@@ -13,6 +14,7 @@
 #include "reports/html_exporter.h"
 #include "reports/ui/export_done_dlg.h"
 #include "reports/ui/message_box_sink.h"
+#include "reports/xlsx_exporter.h"
 #include "reports/xml_exporter.h"
 
 const QStringList& ExportFileTypes() {
@@ -21,6 +23,7 @@ const QStringList& ExportFileTypes() {
       QStringLiteral("Excel Workbook (*.xls)"),
       QStringLiteral("XML Data (*.xml)"),
       QStringLiteral("HTML files (*.html)"),
+      QStringLiteral("Excel Workbook (*.xlsx)"),
   };
   return types;
 }
@@ -31,6 +34,7 @@ QString ExportFileExtension(int typeIndex) {
     case 2: return QStringLiteral("xls");
     case 3: return QStringLiteral("xml");
     case 4: return QStringLiteral("html");
+    case 5: return QStringLiteral("xlsx");
     default: return QString();
   }
 }
@@ -44,6 +48,7 @@ std::unique_ptr<CReportExporter> MakeWriter(int typeIndex, const CResultTable& t
     case 2: return std::make_unique<CExcelExporter>(table, totals, messages);
     case 3: return std::make_unique<CXmlExporter>(table, totals, messages);
     case 4: return std::make_unique<CHtmlExporter>(table, totals, messages);
+    case 5: return std::make_unique<CXlsxExporter>(table, totals, messages);
     default: return nullptr;
   }
 }
@@ -61,9 +66,23 @@ bool WriteReport(QWidget* parent, const CResultTable& table, const SummaryTotals
   return writer->Export(QFile::encodeName(path).toStdString());
 }
 
-void ExportReport(QWidget* parent, const CResultTable& table, const SummaryTotals& totals, int presetType) {
+void ExportReport(QWidget* parent, const CResultTable& table, const SummaryTotals& totals, int presetType,
+                  ExportMemory* memory) {
   const QStringList& types = ExportFileTypes();
+  if (presetType == 0 && memory) presetType = memory->type;
   if (presetType < 1 || presetType > types.size()) presetType = 1;
+
+  // Said before a name is chosen: an .xls sheet cannot hold these rows.
+  if (presetType == 2 && table.GetRowCount() > kMaxXlsRows) {
+    const QMessageBox::StandardButton answer = QMessageBox::question(
+        parent, QString::fromUtf8(product::kName),
+        QStringLiteral("The result table has %L1 rows, but an Excel 97-2003 workbook (.xls) holds at most "
+                       "65,535 of them.\n\nExport them as an Excel Workbook (.xlsx) instead?")
+            .arg(table.GetRowCount()),
+        QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Yes);
+    if (answer != QMessageBox::Yes) return;
+    presetType = 5;
+  }
 
   // Qt's own dialog on every desktop: it asks before replacing a file with
   // the extension it adds, which a desktop dialog that only sees the typed
@@ -75,6 +94,7 @@ void ExportReport(QWidget* parent, const CResultTable& table, const SummaryTotal
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setNameFilters(types);
   dialog.selectNameFilter(types[presetType - 1]);
+  if (memory && !memory->folder.isEmpty() && QFileInfo(memory->folder).isDir()) dialog.setDirectory(memory->folder);
   // A name typed without an extension gets the one of the type selected.
   dialog.setDefaultSuffix(ExportFileExtension(presetType));
   QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, &types](const QString& filter) {
@@ -89,10 +109,14 @@ void ExportReport(QWidget* parent, const CResultTable& table, const SummaryTotal
   const int typeIndex = static_cast<int>(types.indexOf(dialog.selectedNameFilter())) + 1;
 
   if (!WriteReport(parent, table, totals, typeIndex, path)) return;
+  if (memory) {
+    memory->folder = QFileInfo(path).absolutePath();
+    memory->type = typeIndex;
+  }
   CExportDoneDlg done(path, parent);
   done.exec();
 }
 
 void ExportResults(CMainPanelDlg& panel, int presetType) {
-  ExportReport(panel.window(), panel.ResultTable(), panel.Totals(), presetType);
+  ExportReport(panel.window(), panel.ResultTable(), panel.Totals(), presetType, &panel.LastExport());
 }
