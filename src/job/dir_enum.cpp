@@ -99,17 +99,19 @@ class EntrySource {
     m_dir.emplace(path);
     if (!m_dir->get()) m_error = errno;
   }
-  explicit EntrySource(DirListing listing) : m_listing(std::move(listing)), m_fromListing(true) {}
+  explicit EntrySource(DirListing listing) : m_own(std::move(listing)), m_listing(&m_own), m_fromListing(true) {}
+  // A listing that outlives the source.
+  explicit EntrySource(const DirListing* listing) : m_listing(listing), m_fromListing(true) {}
 
   // False at the end; Error() then tells why it ended.
   bool Next(const char*& name, unsigned char& type) {
     if (m_fromListing) {
-      if (m_next == m_listing.entries.size()) {
-        m_error = m_listing.error;
+      if (m_next == m_listing->entries.size()) {
+        m_error = m_listing->error;
         return false;
       }
-      name = m_listing.NameAt(m_next);
-      type = m_listing.entries[m_next].second;
+      name = m_listing->NameAt(m_next);
+      type = m_listing->entries[m_next].second;
       ++m_next;
       return true;
     }
@@ -129,7 +131,8 @@ class EntrySource {
  private:
   std::optional<DirHandle> m_dir;
   int m_error = 0;
-  DirListing m_listing;
+  DirListing m_own;
+  const DirListing* m_listing = nullptr;
   bool m_fromListing = false;
   std::size_t m_next = 0;
 };
@@ -175,15 +178,40 @@ int EnumDirectoryIt(const std::string& folder, const CFileTypeRuleList& rules, b
     requestQueued();
   };
   CWalkFilter::Verdict verdict = CWalkFilter::Verdict::Take;
+  DirListing filterListing;  // reused, so that its buffers stay
 
   while (!queue.empty()) {
     QueuedFolder current = std::move(queue.front());
     queue.pop_front();
     if (current.requested) --requested;
-    EntrySource entries = current.requested ? EntrySource(readAhead->TakeOldest()) : EntrySource(current.path);
+    std::optional<EntrySource> source;
+    FolderHints hints;
+    if (filter && current.parent) {
+      // A filtered walk reads the whole listing first: it tells whether
+      // the folder holds ignore rules or a repository of its own.
+      DirListing& listing = filterListing;
+      if (current.requested) {
+        listing = readAhead->TakeOldest();
+      } else {
+        listing.Read(current.path);
+      }
+      hints.known = listing.error == 0;
+      for (std::size_t i = 0; i < listing.entries.size(); ++i) {
+        const char* entryName = listing.NameAt(i);
+        if (entryName[0] != '.') continue;
+        if (std::strcmp(entryName, ".gitignore") == 0) hints.gitignore = true;
+        if (std::strcmp(entryName, ".git") == 0) hints.git = true;
+      }
+      source.emplace(&listing);
+    } else if (current.requested) {
+      source.emplace(readAhead->TakeOldest());
+    } else {
+      source.emplace(current.path);
+    }
+    EntrySource& entries = *source;
     if (readAhead) requestQueued();
     if (filter) {
-      scope = current.parent ? filter->EnterFolder(current.parent, current.path, current.verdict) : rootScope;
+      scope = current.parent ? filter->EnterFolder(current.parent, current.path, current.verdict, hints) : rootScope;
       if (!scope) continue;  // walked already
     }
 

@@ -2,9 +2,17 @@
 
 #include <git2.h>
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 
 #include "platform/trace.h"
@@ -20,6 +28,84 @@ std::string RealPath(const char* path) {
 std::string LastGitError() {
   const git_error* e = git_error_last();
   return e && e->message ? e->message : "unknown error";
+}
+
+uint32_t Be32(const unsigned char* p) {
+  return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
+}
+
+// The paths of an index of version 2, 3 or 4 (SHA-1 object names), read
+// straight from its bytes: libgit2 would parse every entry whole, which
+// costs as much as a walk of a large tree. Version 4 paths are built in
+// `names`, the others are views into `data`. A split index names its shared
+// part in `shared` (as hex); its entries count as tracked too (a removal
+// recorded only in the split part is not looked at). False for anything
+// else, which then goes to libgit2.
+bool ReadIndexPaths(const unsigned char* p, std::size_t size, std::string& names,
+                    std::vector<std::string_view>& paths, std::string* shared) {
+  if (size < 12 + 20 || std::memcmp(p, "DIRC", 4) != 0) return false;
+  const uint32_t version = Be32(p + 4);
+  const uint32_t count = Be32(p + 8);
+  if (version < 2 || version > 4) return false;
+  const std::size_t end = size - 20;  // the checksum
+  std::size_t at = 12;
+  std::string previous;
+  std::vector<std::pair<std::size_t, std::size_t>> spans;
+  for (uint32_t n = 0; n < count; ++n) {
+    const std::size_t start = at;
+    if (at + 62 > end) return false;
+    const uint16_t flags = static_cast<uint16_t>((p[at + 60] << 8) | p[at + 61]);
+    at += 62;
+    if (flags & 0x4000) {
+      if (version < 3) return false;
+      at += 2;
+    }
+    std::size_t strip = 0;
+    if (version == 4) {
+      // How much of the previous path to drop, as Git's offset varint.
+      if (at >= end) return false;
+      unsigned char c = p[at++];
+      strip = c & 127;
+      while (c & 128) {
+        if (at >= end || strip > (SIZE_MAX >> 8)) return false;
+        c = p[at++];
+        strip = ((strip + 1) << 7) | (c & 127);
+      }
+      if (strip > previous.size()) return false;
+    }
+    if (at >= end) return false;
+    const void* nul = std::memchr(p + at, 0, end - at);
+    if (!nul) return false;
+    const std::size_t length = static_cast<std::size_t>(static_cast<const unsigned char*>(nul) - (p + at));
+    const char* text = reinterpret_cast<const char*>(p + at);
+    if (version == 4) {
+      previous.resize(previous.size() - strip);
+      previous.append(text, length);
+      spans.emplace_back(names.size(), previous.size());
+      names.append(previous);
+      at += length + 1;
+    } else {
+      // A split index leaves the names of replaced entries empty.
+      if (length > 0) paths.emplace_back(text, length);
+      at = start + ((at - start + length + 8) & ~std::size_t{7});
+      if (at > end) return false;
+    }
+  }
+  // Extensions follow; a split index keeps entries elsewhere.
+  while (at + 8 <= end) {
+    const uint32_t length = Be32(p + at + 4);
+    if (std::memcmp(p + at, "link", 4) == 0) {
+      if (!shared || length < 20 || at + 8 + 20 > end) return false;
+      static const char kHex[] = "0123456789abcdef";
+      for (std::size_t i = 0; i < 20; ++i) {
+        shared->push_back(kHex[p[at + 8 + i] >> 4]);
+        shared->push_back(kHex[p[at + 8 + i] & 15]);
+      }
+    }
+    at += 8 + std::size_t{length};
+  }
+  for (const auto& [offset, length] : spans) paths.emplace_back(names.data() + offset, length);
+  return true;
 }
 
 }  // namespace
@@ -42,7 +128,6 @@ struct CGitWorkTree::Repo {
   }
 };
 
-CGitWorkTree::~CGitWorkTree() = default;
 
 std::string DefaultGlobalExcludesPath() {
   const char* xdg = std::getenv("XDG_CONFIG_HOME");
@@ -88,33 +173,67 @@ std::shared_ptr<CGitWorkTree> CGitWorkTree::Discover(const std::string& folder, 
   return tree;
 }
 
+bool CGitWorkTree::MapIndex(const std::string& file) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat st;
+  bool mapped = false;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+    void* map = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    if (map != MAP_FAILED) {
+      m_indexMaps.emplace_back(map, static_cast<std::size_t>(st.st_size));
+      mapped = true;
+    }
+  }
+  ::close(fd);
+  return mapped;
+}
+
+CGitWorkTree::~CGitWorkTree() {
+  for (const auto& [map, size] : m_indexMaps) ::munmap(map, size);
+}
+
 void CGitWorkTree::LoadIndex() {
   m_indexLoaded = true;
-  git_index* index = nullptr;
-  if (git_repository_index(&index, m_repo->repo) != 0) {
-    brindle::Trace("Git index of %s not read: %s", m_root.c_str(), LastGitError().c_str());
-    return;
+  const char* gitdir = git_repository_path(m_repo->repo);
+  bool read = false;
+  std::string shared;
+  if (gitdir && MapIndex(std::string(gitdir) + "index")) {
+    const auto& [map, size] = m_indexMaps.back();
+    read = ReadIndexPaths(static_cast<const unsigned char*>(map), size, m_indexNames, m_tracked, &shared);
   }
-  const std::size_t count = git_index_entrycount(index);
-  std::size_t bytes = 0;
-  for (std::size_t i = 0; i < count; ++i) {
-    const git_index_entry* entry = git_index_get_byindex(index, i);
-    if (entry && entry->path) bytes += std::char_traits<char>::length(entry->path);
+  if (read && !shared.empty()) {
+    read = MapIndex(std::string(gitdir) + "sharedindex." + shared);
+    if (read) {
+      // Version 4 names of the second file go to a string of their own, so
+      // that the views into the first stay valid.
+      const auto& [map, size] = m_indexMaps.back();
+      read = ReadIndexPaths(static_cast<const unsigned char*>(map), size, m_sharedNames, m_tracked, nullptr);
+    }
   }
-  m_indexNames.reserve(bytes);
-  std::vector<std::pair<std::size_t, std::size_t>> spans;
-  spans.reserve(count);
-  for (std::size_t i = 0; i < count; ++i) {
-    const git_index_entry* entry = git_index_get_byindex(index, i);
-    if (!entry || !entry->path) continue;
-    const std::size_t at = m_indexNames.size();
-    m_indexNames.append(entry->path);
-    spans.emplace_back(at, m_indexNames.size() - at);
+  if (!read) {
+    m_tracked.clear();
+    m_indexNames.clear();
+    m_sharedNames.clear();
+    git_index* index = nullptr;
+    if (git_repository_index(&index, m_repo->repo) != 0) {
+      brindle::Trace("Git index of %s not read: %s", m_root.c_str(), LastGitError().c_str());
+      return;
+    }
+    const std::size_t count = git_index_entrycount(index);
+    std::vector<std::pair<std::size_t, std::size_t>> spans;
+    for (std::size_t i = 0; i < count; ++i) {
+      const git_index_entry* entry = git_index_get_byindex(index, i);
+      if (!entry || !entry->path) continue;
+      const std::size_t at = m_indexNames.size();
+      m_indexNames.append(entry->path);
+      spans.emplace_back(at, m_indexNames.size() - at);
+    }
+    git_index_free(index);
+    for (const auto& [at, size] : spans) m_tracked.emplace_back(m_indexNames.data() + at, size);
   }
-  git_index_free(index);
-  m_tracked.reserve(spans.size());
-  for (const auto& [at, size] : spans) m_tracked.emplace_back(m_indexNames.data() + at, size);
-  std::sort(m_tracked.begin(), m_tracked.end());
+  // Git keeps its index sorted; only a stray file needs the sort.
+  if (!std::is_sorted(m_tracked.begin(), m_tracked.end())) std::sort(m_tracked.begin(), m_tracked.end());
   m_tracked.erase(std::unique(m_tracked.begin(), m_tracked.end()), m_tracked.end());
 }
 

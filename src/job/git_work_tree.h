@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "job/ignore_patterns.h"
@@ -40,6 +41,7 @@ class CGitWorkTree {
  private:
   CGitWorkTree() = default;
   void LoadIndex();
+  bool MapIndex(const std::string& file);
 
   struct Repo;
   std::unique_ptr<Repo> m_repo;
@@ -48,6 +50,8 @@ class CGitWorkTree {
   CIgnorePatternList m_globalExcludes;
   bool m_indexLoaded = false;
   std::string m_indexNames;
+  std::string m_sharedNames;
+  std::vector<std::pair<void*, std::size_t>> m_indexMaps;  // the index files, mapped
   std::vector<std::string_view> m_tracked;  // sorted, into m_indexNames
 };
 

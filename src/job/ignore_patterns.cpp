@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -144,6 +145,11 @@ int Wild(const char* const begin, const char* p, const char* const pe, const cha
 bool HasWildcard(std::string_view s) { return s.find_first_of("*?[\\") != std::string_view::npos; }
 
 bool MatchOne(const IgnorePattern& pattern, std::string_view text, bool pathname) {
+  if (!pattern.prefix.empty() &&
+      (text.empty() || text[0] != pattern.prefix[0] || text.substr(0, pattern.prefix.size()) != pattern.prefix)) {
+    return false;
+  }
+  if (!pattern.needle.empty() && text.find(pattern.needle) == std::string_view::npos) return false;
   switch (pattern.kind) {
     case IgnorePattern::Literal:
       return text == pattern.text;
@@ -193,12 +199,59 @@ bool CIgnorePatternList::Add(std::string_view line) {
   pattern.text.assign(line);
   if (!HasWildcard(line)) {
     pattern.kind = IgnorePattern::Literal;
-  } else if (pattern.basename && line[0] == '*' && !HasWildcard(line.substr(1))) {
+  } else if (pattern.basename && line.size() > 1 && line[0] == '*' && !HasWildcard(line.substr(1))) {
     pattern.kind = IgnorePattern::Suffix;
     pattern.suffix.assign(line.substr(1));
+  } else {
+    const std::size_t wild = line.find_first_of("*?[\\");
+    pattern.prefix.assign(line.substr(0, wild));
+    if (wild != std::string_view::npos && line[wild] == '*') {
+      std::string_view rest = line.substr(wild);
+      while (!rest.empty() && rest[0] == '*') rest.remove_prefix(1);
+      // After "**" a '/' may match nothing at all ("**/" is no folder).
+      if (!pattern.basename && !rest.empty() && rest[0] == '/') rest.remove_prefix(1);
+      const std::size_t end = rest.find_first_of(pattern.basename ? "*?[\\" : "*?[\\/");
+      pattern.needle.assign(rest.substr(0, end));
+    }
   }
   m_patterns.push_back(std::move(pattern));
+  m_indexed = false;
   return true;
+}
+
+namespace {
+
+void AddShape(uint64_t (&shapes)[64], std::string_view text) {
+  shapes[text.size() & 63] |= uint64_t{1} << (static_cast<unsigned char>(text.back()) & 63);
+}
+
+bool HasShape(const uint64_t (&shapes)[64], std::string_view text) {
+  return (shapes[text.size() & 63] >> (static_cast<unsigned char>(text.back()) & 63)) & 1;
+}
+
+}  // namespace
+
+void CIgnorePatternList::BuildIndex() const {
+  m_indexed = true;
+  std::fill(std::begin(m_nameShapes), std::end(m_nameShapes), 0);
+  std::fill(std::begin(m_pathShapes), std::end(m_pathShapes), 0);
+  m_names.clear();
+  m_paths.clear();
+  m_suffixes.clear();
+  m_others.clear();
+  for (std::size_t i = 0; i < m_patterns.size(); ++i) {
+    const IgnorePattern& p = m_patterns[i];
+    const int index = static_cast<int>(i);
+    if (p.kind == IgnorePattern::Literal) {
+      (p.basename ? m_names : m_paths)[p.text].push_back(index);
+      AddShape(p.basename ? m_nameShapes : m_pathShapes, p.text);
+    } else if (p.kind == IgnorePattern::Suffix) {
+      m_suffixes.emplace_back(static_cast<unsigned char>(p.suffix.back()), index);
+    } else {
+      m_others.push_back(index);
+    }
+  }
+  std::sort(m_suffixes.begin(), m_suffixes.end());
 }
 
 void CIgnorePatternList::Parse(std::string_view text) {
@@ -214,11 +267,46 @@ void CIgnorePatternList::Parse(std::string_view text) {
 
 CIgnorePatternList::Result CIgnorePatternList::Match(std::string_view path, std::string_view name,
                                                      bool isDir) const {
-  for (auto it = m_patterns.rbegin(); it != m_patterns.rend(); ++it) {
-    if (it->mustBeDir && !isDir) continue;
-    if (MatchOne(*it, it->basename ? name : path, !it->basename)) return it->negative ? Included : Ignored;
+  if (m_patterns.empty() || name.empty()) return None;
+  if (!m_indexed) BuildIndex();
+  // The last pattern that matches decides: the highest index found.
+  int best = -1;
+  const auto lookup = [&](const LiteralMap& map, const uint64_t (&shapes)[64], std::string_view key) {
+    if (map.empty() || key.empty() || !HasShape(shapes, key)) return;
+    const auto it = map.find(key);
+    if (it == map.end()) return;
+    for (auto i = it->second.rbegin(); i != it->second.rend(); ++i) {
+      if (Applies(*i, isDir)) {
+        best = std::max(best, *i);
+        return;
+      }
+    }
+  };
+  lookup(m_names, m_nameShapes, name);
+  lookup(m_paths, m_pathShapes, path);
+  if (!m_suffixes.empty()) {
+    const unsigned char last = static_cast<unsigned char>(name.back());
+    auto i = std::upper_bound(m_suffixes.begin(), m_suffixes.end(), std::make_pair(last, INT32_MAX));
+    while (i != m_suffixes.begin()) {
+      --i;
+      if (i->first != last || i->second <= best) break;
+      const IgnorePattern& p = m_patterns[static_cast<std::size_t>(i->second)];
+      if (Applies(i->second, isDir) && name.size() >= p.suffix.size() &&
+          name.compare(name.size() - p.suffix.size(), p.suffix.size(), p.suffix) == 0) {
+        best = i->second;
+        break;
+      }
+    }
   }
-  return None;
+  for (auto i = m_others.rbegin(); i != m_others.rend() && *i > best; ++i) {
+    const IgnorePattern& p = m_patterns[static_cast<std::size_t>(*i)];
+    if (Applies(*i, isDir) && MatchOne(p, p.basename ? name : path, !p.basename)) {
+      best = *i;
+      break;
+    }
+  }
+  if (best < 0) return None;
+  return m_patterns[static_cast<std::size_t>(best)].negative ? Included : Ignored;
 }
 
 void LoadIgnoreFile(const std::string& path, CIgnorePatternList& list) {

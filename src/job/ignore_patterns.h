@@ -1,8 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 // Git's wildcard match: '*' and '?' never match '/' when `pathname` is set,
@@ -21,6 +24,9 @@ struct IgnorePattern {
   };
   std::string text;  // without '!', the leading '/' and the trailing '/'
   std::string suffix;  // Suffix: what follows the star
+  // Glob: what a text must start with, or hold, to be worth matching.
+  std::string prefix;
+  std::string needle;
   Kind kind = Glob;
   bool negative = false;
   bool mustBeDir = false;
@@ -49,7 +55,29 @@ class CIgnorePatternList {
   const std::vector<IgnorePattern>& Patterns() const { return m_patterns; }
 
  private:
+  // Most patterns are names or "*.ext": those are found by a lookup
+  // instead of being tried one by one. Built on the first match.
+  void BuildIndex() const;
+  bool Applies(int index, bool isDir) const {
+    return !m_patterns[static_cast<std::size_t>(index)].mustBeDir || isDir;
+  }
+
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+  };
+  using LiteralMap = std::unordered_map<std::string, std::vector<int>, TextHash, std::equal_to<>>;
+
   std::vector<IgnorePattern> m_patterns;
+  mutable bool m_indexed = false;
+  mutable LiteralMap m_names;  // basename literals
+  mutable LiteralMap m_paths;  // path literals
+  mutable std::vector<std::pair<unsigned char, int>> m_suffixes;      // by last byte, then index
+  mutable std::vector<int> m_others;                                  // in order
+  // Which (length, last byte) pairs the literals have, as bits: most names
+  // are ruled out without hashing them.
+  mutable uint64_t m_nameShapes[64] = {};
+  mutable uint64_t m_pathShapes[64] = {};
 };
 
 // Reads an ignore file into `list`; a missing or unreadable file gives an

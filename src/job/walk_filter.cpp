@@ -86,7 +86,7 @@ CWalkFilter::Verdict CWalkFilter::Judge(const CWalkScope& scope, std::string_vie
 
 std::shared_ptr<CWalkScope> CWalkFilter::ChildScope(const std::shared_ptr<const CWalkScope>& parent,
                                                     std::string_view name, const std::string& path,
-                                                    Verdict verdict) {
+                                                    Verdict verdict, const FolderHints& hints) {
   auto scope = std::make_shared<CWalkScope>();
   scope->parent = parent;
   if (m_settings.eachFileOnce && !parent->real.empty()) JoinTo(scope->real, parent->real, name);
@@ -96,7 +96,7 @@ std::shared_ptr<CWalkScope> CWalkFilter::ChildScope(const std::shared_ptr<const 
   const bool trackedOnly = verdict == Verdict::TrackedOnly || parent->trackedOnly;
   std::shared_ptr<CGitWorkTree> nested;
   // A repository inside the walk has rules of its own.
-  if (!trackedOnly && HoldsGitEntry(path)) nested = WorkTreeFor(path, true);
+  if (!trackedOnly && (hints.known ? hints.git : HoldsGitEntry(path))) nested = WorkTreeFor(path, true);
   if (nested) {
     scope->repo = std::move(nested);
   } else {
@@ -106,7 +106,7 @@ std::shared_ptr<CWalkScope> CWalkFilter::ChildScope(const std::shared_ptr<const 
   }
   if (!scope->repo) return scope;
   if (scope->repo == parent->repo) scope->ignoreUp = parent->ignoreScope;
-  if (!scope->trackedOnly) LoadIgnoreFile(path + "/.gitignore", scope->gitignore);
+  if (!scope->trackedOnly && (!hints.known || hints.gitignore)) LoadIgnoreFile(path + "/.gitignore", scope->gitignore);
   scope->ignoreScope = scope->gitignore.Empty() ? scope->ignoreUp : scope.get();
   return scope;
 }
@@ -136,7 +136,7 @@ std::shared_ptr<const CWalkScope> CWalkFilter::BuildScope(const std::string& rea
     if (verdict == Verdict::Skip) return nullptr;
     path.push_back('/');
     path.append(name);
-    std::shared_ptr<CWalkScope> child = ChildScope(scope, name, path, verdict);
+    std::shared_ptr<CWalkScope> child = ChildScope(scope, name, path, verdict, FolderHints());
     scope = std::move(child);
   }
   scope->real = real;
@@ -161,8 +161,9 @@ CWalkFilter::Verdict CWalkFilter::TakeFolder(const CWalkScope& scope, std::strin
 }
 
 std::shared_ptr<const CWalkScope> CWalkFilter::EnterFolder(const std::shared_ptr<const CWalkScope>& parent,
-                                                           const std::string& path, Verdict verdict) {
-  std::shared_ptr<CWalkScope> scope = ChildScope(parent, LastPart(path), path, verdict);
+                                                           const std::string& path, Verdict verdict,
+                                                           const FolderHints& hints) {
+  std::shared_ptr<CWalkScope> scope = ChildScope(parent, LastPart(path), path, verdict, hints);
   if (m_settings.eachFileOnce && !scope->real.empty() && !m_seenFolders.insert(scope->real).second) return nullptr;
   return scope;
 }

@@ -36,6 +36,14 @@ struct CWalkScope {
   bool trackedOnly = false;  // inside an ignored folder: only what Git tracks
 };
 
+// What a folder's own listing tells about it, so that no file is looked
+// for that is not there.
+struct FolderHints {
+  bool known = false;  // false: look on disk
+  bool gitignore = false;
+  bool git = false;
+};
+
 // Decides, for one job, which folders a walk enters and which files it
 // visits. Lives on the walking thread; work trees found stay open for both
 // phases.
@@ -56,7 +64,8 @@ class CWalkFilter {
   // The scope of a queued subfolder when the walk comes to it, or null
   // when it was walked already.
   std::shared_ptr<const CWalkScope> EnterFolder(const std::shared_ptr<const CWalkScope>& parent,
-                                                const std::string& path, Verdict verdict);
+                                                const std::string& path, Verdict verdict,
+                                                const FolderHints& hints = FolderHints());
   // Whether to visit the file `name` of `scope`.
   bool TakeFile(const CWalkScope& scope, std::string_view name);
   // A path given as a file: whether to visit it (each file once).
@@ -69,7 +78,7 @@ class CWalkFilter {
   std::shared_ptr<CGitWorkTree> WorkTreeFor(const std::string& folder, bool here);
   std::shared_ptr<const CWalkScope> BuildScope(const std::string& real);
   std::shared_ptr<CWalkScope> ChildScope(const std::shared_ptr<const CWalkScope>& parent, std::string_view name,
-                                         const std::string& path, Verdict verdict);
+                                         const std::string& path, Verdict verdict, const FolderHints& hints);
 
   WalkSettings m_settings;
   CIgnorePatternList m_excludeDirs;

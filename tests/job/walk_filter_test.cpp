@@ -301,11 +301,21 @@ TEST(GitIgnoreWalk, TrackedFilesCountInsideIgnoredFolders) {
   tmp.Write("repo/untracked.log", "x");
   tmp.Write("repo/main.c", "x");
   GitOk(repo, {"add", "-f", "out/kept.c", "out/deeper/kept2.c", "tracked.log"});
-  EXPECT_EQ(Walk(repo, GitIgnoreOn(), repo), NotIgnoredByGit(repo));
-  EXPECT_EQ(Walk(repo, GitIgnoreOn(), repo),
-            (Strings{"main.c", "out/deeper/kept2.c", "out/kept.c", "tracked.log"}));
-  // The ignored folder given as the folder to walk: its tracked files only.
-  EXPECT_EQ(Walk(repo + "/out", GitIgnoreOn(), repo), (Strings{"out/deeper/kept2.c", "out/kept.c"}));
+  // Every form of the index Git writes: the versions, and one split in two
+  // files (read through libgit2).
+  const Strings forms[] = {{"--index-version", "2"}, {"--index-version", "3"}, {"--index-version", "4"},
+                           {"--split-index"}};
+  for (const Strings& form : forms) {
+    Strings args = {"update-index"};
+    args.insert(args.end(), form.begin(), form.end());
+    GitOk(repo, args);
+    EXPECT_EQ(Walk(repo, GitIgnoreOn(), repo), NotIgnoredByGit(repo)) << form.back();
+    EXPECT_EQ(Walk(repo, GitIgnoreOn(), repo),
+              (Strings{"main.c", "out/deeper/kept2.c", "out/kept.c", "tracked.log"}))
+        << form.back();
+    // The ignored folder given as the folder to walk: its tracked files only.
+    EXPECT_EQ(Walk(repo + "/out", GitIgnoreOn(), repo), (Strings{"out/deeper/kept2.c", "out/kept.c"})) << form.back();
+  }
 }
 
 TEST(GitIgnoreWalk, IgnoredFolderIsNeverEntered) {
