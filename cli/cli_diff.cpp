@@ -120,7 +120,7 @@ class DiffRun {
 
 bool DiffRun::List(CTreeSource& source, std::vector<TreeFile>& files) {
   std::string failed;
-  const int result = source.ListFiles(m_settings.rules, m_settings.subfolders, files, failed);
+  const int result = source.ListFiles(m_settings.rules, m_settings.subfolders, m_settings.walk, files, failed);
   if (result == 0) return true;
   if (failed.empty() || failed == source.Name()) {
     PrintCliError("cannot read '" + source.Name() + "': " + ErrorText(result));

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <memory>
 
 #include "job/dir_enum.h"
 
@@ -37,8 +38,8 @@ CFolderTreeSource::CFolderTreeSource(std::string folder, int readAheadThreads)
   while (m_folder.size() > 1 && m_folder.back() == '/') m_folder.pop_back();
 }
 
-int CFolderTreeSource::ListFiles(const CFileTypeRuleList& rules, bool subfolders, std::vector<TreeFile>& files,
-                                 std::string& failed) {
+int CFolderTreeSource::ListFiles(const CFileTypeRuleList& rules, bool subfolders, const WalkSettings& walk,
+                                 std::vector<TreeFile>& files, std::string& failed) {
   struct stat st;
   if (::stat(m_folder.c_str(), &st) != 0) {
     failed = m_folder;
@@ -50,7 +51,14 @@ int CFolderTreeSource::ListFiles(const CFileTypeRuleList& rules, bool subfolders
   }
   Collect visitor(m_folder == "/" ? 1 : m_folder.size() + 1, files);
   NeverStop poll;
-  const int result = EnumDirectoryIt(m_folder, rules, subfolders, visitor, poll, &failed, m_readAheadThreads);
+  // The walk of a count: the same ignore rules and excluded folders.
+  std::unique_ptr<CWalkFilter> filter;
+  if (walk.Active()) {
+    filter = std::make_unique<CWalkFilter>(walk);
+    filter->StartPhase();
+  }
+  const int result = EnumDirectoryIt(m_folder, rules, subfolders, visitor, poll, &failed,
+                                     subfolders ? m_readAheadThreads : 0, filter.get());
   return result > 0 ? result : 0;
 }
 

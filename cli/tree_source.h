@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "filters/file_type_rules.h"
+#include "job/walk_filter.h"
 
 // One file of a tree that a rule accepts, by its path below the tree's root
 // ('/'-separated, no leading '/').
@@ -21,11 +22,12 @@ class CTreeSource {
 
   // How messages name the tree.
   virtual std::string Name() const = 0;
-  // Every file a count with these rules would take, in walk order. 0 when
-  // the whole tree was read, else the errno of the folder that could not be
-  // read (named in `failed`); the files found until then are kept.
-  virtual int ListFiles(const CFileTypeRuleList& rules, bool subfolders, std::vector<TreeFile>& files,
-                        std::string& failed) = 0;
+  // Every file a count with these rules and walk settings would take, in
+  // walk order. 0 when the whole tree was read, else the errno of the
+  // folder that could not be read (named in `failed`); the files found
+  // until then are kept.
+  virtual int ListFiles(const CFileTypeRuleList& rules, bool subfolders, const WalkSettings& walk,
+                        std::vector<TreeFile>& files, std::string& failed) = 0;
   // The bytes of a listed file; may be called from several threads at once.
   // False with the errno in `error` when it cannot be read.
   virtual bool Read(const std::string& path, std::string& bytes, int& error) const = 0;
@@ -37,8 +39,8 @@ class CFolderTreeSource : public CTreeSource {
   CFolderTreeSource(std::string folder, int readAheadThreads);
 
   std::string Name() const override { return m_folder; }
-  int ListFiles(const CFileTypeRuleList& rules, bool subfolders, std::vector<TreeFile>& files,
-                std::string& failed) override;
+  int ListFiles(const CFileTypeRuleList& rules, bool subfolders, const WalkSettings& walk,
+                std::vector<TreeFile>& files, std::string& failed) override;
   bool Read(const std::string& path, std::string& bytes, int& error) const override;
 
   // Reads a regular file whole (anything else, such as a pipe, is refused

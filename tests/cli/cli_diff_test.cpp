@@ -158,6 +158,18 @@ TEST_F(CliDiff, FormatsByFileAndLanguageChoice) {
             std::string::npos);
 }
 
+TEST_F(CliDiff, WalksEachTreeAsACountWalksIt) {
+  dir.Write("old/vendor/lib.c", "int v;\n");
+  dir.Write("new/vendor/lib.c", "int v;\nint w;\n");
+  JsonValue doc, plain;
+  ASSERT_TRUE(ParseJson(Run({"diff", "--json", "--exclude-dir", "vendor", oldTree, newTree}).out, doc));
+  for (const JsonValue& f : doc["files"].items) EXPECT_NE(f["path"].text, "vendor/lib.c");
+  ASSERT_TRUE(ParseJson(Run({"--json", "--exclude-dir", "vendor", newTree}).out, plain));
+  EXPECT_EQ(doc["total"]["lines"]["new"].integer, plain["total"]["lines"].integer);
+  ASSERT_TRUE(ParseJson(Run({"diff", "--json", oldTree, newTree}).out, doc));
+  EXPECT_EQ(doc["total"]["files"]["changed"].integer, 2);
+}
+
 TEST_F(CliDiff, BadArgumentsAndUnreadableTrees) {
   struct Case {
     std::vector<std::string> args;
