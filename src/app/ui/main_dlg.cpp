@@ -15,6 +15,7 @@
 #include "app/options.h"
 #include "app/ui/commands.h"
 #include "app/ui/dialog_units.h"
+#include "app/ui/state_saver.h"
 #include "app/ui/main_app.h"
 #include "app/ui/main_panel_dlg.h"
 #include "app/ui/src_dir_list_ctrl.h"
@@ -125,6 +126,9 @@ CMainDlg::CMainDlg(QWidget* parent) : QDialog(parent), m_layout(this) {
 }
 
 CMainDlg::~CMainDlg() {
+  // The end of the run writes everything below; nothing more is due.
+  delete m_saver;
+  m_saver = nullptr;
   // The options first; the placement follows as the layout manager goes,
   // then the panel and its controls write their own state.
   WriteOptions();
@@ -168,6 +172,8 @@ void CMainDlg::OnInitDialog() {
   setWindowTitle(AppDisplayName());
   m_layout.RememberPlacement(QString::fromUtf8(kPlacementSection));
   m_panel->update();
+  // From here on, what the user changes is saved as it changes.
+  m_saver = new CStateSaver(*this);
 }
 
 QAction* CMainDlg::AddMenuItem(QMenu* menu, int id, const QString& text) {

@@ -8,6 +8,7 @@
 #include "app/ui/layout_manager.h"
 
 class CMainPanelDlg;
+class CStateSaver;
 class QAction;
 class QMenuBar;
 
@@ -102,6 +103,8 @@ class CMainDlg : public QDialog {
   CToolBarCtrlEx* GetToolBar() const { return m_toolBar; }
   CReBarCtrl* GetReBar() const { return m_reBar; }
   CLayoutManager& GetLayout() { return m_layout; }
+  // Saves the user's setup soon after each change.
+  CStateSaver* StateSaver() const { return m_saver; }
   // The menu item or toolbar button of a command id, or null.
   QAction* FindAction(int id) const;
 
@@ -136,6 +139,7 @@ class CMainDlg : public QDialog {
   CToolBarCtrlEx* m_toolBar = nullptr;
   CMainPanelDlg* m_panel = nullptr;
   CommandHandler m_commandHandler;
+  CStateSaver* m_saver = nullptr;
   // Last member: it saves the placement as it goes, after the options.
   CLayoutManager m_layout;
 };
