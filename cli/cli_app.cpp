@@ -145,7 +145,7 @@ int RunCli(const std::vector<std::string>& args) {
     struct stat st;
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
     const std::size_t slash = path.rfind('/');
-    if (!FindFileTypeRule(job->rules, slash == std::string::npos ? path : path.substr(slash + 1))) {
+    if (!FindFileTypeRuleOfFile(job->rules, path, slash == std::string::npos ? path : path.substr(slash + 1))) {
       PrintCliError("note: no file type accepts the name of " + Quoted(path) + "; it is not counted");
     }
   }

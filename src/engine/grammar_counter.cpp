@@ -19,7 +19,9 @@ void AddFirstByteAnyCase(ByteSet& set, const std::string& token) {
   if (b >= 'a' && b <= 'z') set.Add(static_cast<unsigned char>(b - 32));
 }
 
-bool IsLong(const TokenPair& pair) { return pair.longBracket && pair.start.size() >= 2 && pair.end.size() >= 2; }
+bool IsLong(const TokenPair& pair) {
+  return pair.longBracket && pair.start.size() >= 2 && pair.end.size() >= 2;
+}
 
 int32_t ClampLevel(std::size_t level) { return level > INT32_MAX ? INT32_MAX : static_cast<int32_t>(level); }
 
@@ -262,7 +264,8 @@ void CGrammarCounter::ParseLineWithExtras(std::string_view line, ParseState& sta
             q += g.EscapeAt(e).size();
             if (q >= n - 1) return;
           }
-          pos = g.MatchSingleCharacterEnd(c, line, q + 1) ? q + 1 + g.SingleCharacterAt(c).end.size() : pos + 1;
+          pos =
+              g.MatchSingleCharacterEnd(c, line, q + 1) ? q + 1 + g.SingleCharacterAt(c).end.size() : pos + 1;
           break;
         }
         const int b = MatchOpener(true, line, pos, level, length);
@@ -327,7 +330,8 @@ void CGrammarCounter::ParseLineWithExtras(std::string_view line, ParseState& sta
           if (!pair.nested || --state.m_nDepth <= 0) state.m_nMajorState = 0;
           pos += pair.end.size();
           break;
-        } else if (pair.nested && (pair.startColumn != 0 || pos == 0) && MatchTokenAt(line, pos, pair.start)) {
+        } else if (pair.nested && (pair.startColumn != 0 || pos == 0) &&
+                   MatchTokenAt(line, pos, pair.start)) {
           if (state.m_nDepth < INT32_MAX) ++state.m_nDepth;
           pos += pair.start.size();
           break;
@@ -336,7 +340,8 @@ void CGrammarCounter::ParseLineWithExtras(std::string_view line, ParseState& sta
         break;
       }
       default:
-        brindle::Trace("Fatal Error! This should not happen. state.m_nMajorState = %d\n", state.m_nMajorState);
+        brindle::Trace("Fatal Error! This should not happen. state.m_nMajorState = %d\n",
+                       state.m_nMajorState);
         ++pos;
         break;
     }

@@ -5,6 +5,52 @@
 #include "platform/c_number.h"
 #include "platform/string_utils.h"
 
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// The next blank-separated word of `text` from `pos`, which moves past it.
+std::string_view NextWord(std::string_view text, std::size_t& pos) {
+  while (pos < text.size() && IsBlank(text[pos])) ++pos;
+  const std::size_t begin = pos;
+  while (pos < text.size() && !IsBlank(text[pos])) ++pos;
+  return text.substr(begin, pos - begin);
+}
+
+std::string_view BaseName(std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+std::string_view InterpreterOfLine(std::string_view line) {
+  if (line.substr(0, kInterpreterPrefix.size()) != kInterpreterPrefix) return {};
+  std::size_t pos = kInterpreterPrefix.size();
+  std::string_view program = BaseName(NextWord(line, pos));
+  if (program != "env") return program;
+  // env's own options and variable assignments come before the program;
+  // -S only splits the rest into words, as they are read here anyway.
+  for (;;) {
+    const std::string_view word = NextWord(line, pos);
+    if (word.empty()) return {};
+    if (word == "-u" || word == "--unset" || word == "-C" || word == "--chdir") {
+      NextWord(line, pos);  // the option's argument
+      continue;
+    }
+    if (word.size() > 2 && word.substr(0, 2) == "-S") return BaseName(word.substr(2));
+    if (word[0] == '-' || word.find('=') != std::string_view::npos) continue;
+    return BaseName(word);
+  }
+}
+
+std::string_view WithoutVersion(std::string_view name) {
+  std::size_t end = name.size();
+  while (end > 0 && ((name[end - 1] >= '0' && name[end - 1] <= '9') || name[end - 1] == '.')) --end;
+  if (end > 0 && end < name.size() && name[end - 1] == '-') --end;
+  return end == 0 ? name : name.substr(0, end);
+}
+
 void SplitPatternList(const std::string& text, char separator, std::vector<std::string>& list) {
   CStringUtils::Split(text, separator, list, /*escapeDoubled=*/0, /*keepEmpty=*/0);
 }
@@ -26,7 +72,20 @@ bool BuildFileTypeRules(const CFilterTree& tree, CFileTypeRuleList& list, const 
     rule->languageName = entry->name;
     for (int row = 0; row < item.ChildCount(); ++row) {
       const CFilterTreeItem* fileType = item.Child(row);
-      if (fileType->GetCheckState() == CHECK_CHECKED) SplitPatternList(fileType->Type(), ':', rule->patterns);
+      if (fileType->GetCheckState() != CHECK_CHECKED) continue;
+      const std::string& text = fileType->Type();
+      if (std::string_view(text).substr(0, kInterpreterPrefix.size()) == kInterpreterPrefix) {
+        // "#!name", or several joined with ':' ("#!sh:#!bash").
+        std::vector<std::string> names;
+        SplitPatternList(text, ':', names);
+        for (const std::string& name : names) {
+          if (std::string_view(name).substr(0, kInterpreterPrefix.size()) != kInterpreterPrefix) continue;
+          if (name.size() > kInterpreterPrefix.size())
+            rule->interpreters.push_back(name.substr(kInterpreterPrefix.size()));
+        }
+        continue;
+      }
+      SplitPatternList(text, ':', rule->patterns);
     }
     list.push_back(std::move(rule));
     return true;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class CFilterTree;
@@ -15,7 +16,23 @@ class CFileTypeRule {
   int32_t languageType = 0;
   std::string languageName;  // the registry's name of the language
   std::vector<std::string> patterns;
+  // Interpreters named by the group's checked "#!name" file types, without
+  // the "#!": a file that no rule accepts by name is this language when its
+  // first line runs one of them.
+  std::vector<std::string> interpreters;
 };
+
+// The prefix that marks a file type as an interpreter instead of a pattern.
+inline constexpr std::string_view kInterpreterPrefix = "#!";
+
+// The program an interpreter line runs: "#!/bin/sh" gives "sh", and
+// "#!/usr/bin/env -S VAR=1 python3 -u" gives "python3". Empty when the line
+// is not an interpreter line or names no program.
+std::string_view InterpreterOfLine(std::string_view line);
+
+// The name without a version suffix: "python3.11" and "python3" give
+// "python", "guile-3.0" gives "guile"; a name of only digits stays as it is.
+std::string_view WithoutVersion(std::string_view name);
 
 // Ordered as the groups of the tree; owns its rules.
 using CFileTypeRuleList = std::vector<std::unique_ptr<CFileTypeRule>>;
@@ -27,4 +44,5 @@ void SplitPatternList(const std::string& text, char separator, std::vector<std::
 // whose language the registry knows, in tree order, with the patterns of the
 // group's checked file types. The tree is not changed. Returns whether the
 // walk over the tree completed.
-bool BuildFileTypeRules(const CFilterTree& tree, CFileTypeRuleList& list, const CLangGrammarRegistry& registry);
+bool BuildFileTypeRules(const CFilterTree& tree, CFileTypeRuleList& list,
+                        const CLangGrammarRegistry& registry);

@@ -35,7 +35,7 @@ int WalkJobFolder(const CountJob& job, const std::string& folder, FileVisitor& v
   if (job.countFilePaths && ::stat(folder.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
     const std::size_t slash = folder.rfind('/');
     const std::string name = slash == std::string::npos ? folder : folder.substr(slash + 1);
-    const CFileTypeRule* rule = FindFileTypeRule(job.rules, name);
+    const CFileTypeRule* rule = FindFileTypeRuleOfFile(job.rules, folder, name);
     if (!rule) return 0;
     if (filter && !filter->TakeSingleFile(folder)) return 0;
     if (poll.ShouldStop()) return -1;

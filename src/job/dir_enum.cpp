@@ -13,6 +13,7 @@
 #include "job/dir_read_ahead.h"
 #include "job/file_type_matcher.h"
 #include "job/walk_filter.h"
+#include "platform/stdio_ex_file.h"
 #include "platform/string_utils.h"
 #include "platform/trace.h"
 
@@ -79,6 +80,15 @@ bool MatchPatternList(const std::vector<std::string>& patterns, const std::strin
     }
   }
   return false;
+}
+
+const CFileTypeRule* FindFileTypeRuleOfFile(const CFileTypeRuleList& rules, const std::string& path,
+                                            const std::string& name) {
+  if (const CFileTypeRule* rule = FindFileTypeRule(rules, name)) return rule;
+  const CFileTypeMatcher matcher(rules);
+  if (!matcher.HasInterpreters()) return nullptr;
+  CStdioExFile reader;
+  return matcher.FindByFirstLine(path, reader);
 }
 
 const CFileTypeRule* FindFileTypeRule(const CFileTypeRuleList& rules, const std::string& name) {
@@ -162,6 +172,7 @@ int EnumDirectoryIt(const std::string& folder, const CFileTypeRuleList& rules, b
   std::string scratch;
   // Every name meets every rule: the rules are indexed once per walk.
   const CFileTypeMatcher matcher(rules);
+  CStdioExFile headReader;  // for the first lines of names no rule accepts
 
   // Folders are asked of the read-ahead in queue order, so those asked for
   // are the front of the queue. It starts with the first subfolder.
@@ -238,7 +249,10 @@ int EnumDirectoryIt(const std::string& folder, const CFileTypeRuleList& rules, b
       // The name is matched first, so that only entries of interest cost a
       // stat call; an entry of unknown type may still be a folder to walk.
       const CFileTypeRule* rule = matcher.Find(name, scratch);
-      if (!rule && !(type == DT_UNKNOWN && includeSubfolders)) continue;
+      // A name that no rule accepts may still be a script: its first line
+      // says, once the entry is known to be a file.
+      const bool byFirstLine = !rule && matcher.HasInterpreters();
+      if (!rule && !byFirstLine && !(type == DT_UNKNOWN && includeSubfolders)) continue;
       JoinPath(path, current.path, name);
       if (type != DT_REG) {
         const EntryKind kind = KindOf(type, path);
@@ -251,8 +265,14 @@ int EnumDirectoryIt(const std::string& folder, const CFileTypeRuleList& rules, b
         }
         if (kind != EntryKind::File) continue;
       }
-      if (!rule) continue;
-      if (filter && !filter->TakeFile(*scope, name)) continue;
+      if (!rule) {
+        if (!byFirstLine) continue;
+        if (filter && !filter->TakeFile(*scope, name)) continue;
+        rule = matcher.FindByFirstLine(path, headReader);
+        if (!rule) continue;
+      } else if (filter && !filter->TakeFile(*scope, name)) {
+        continue;
+      }
       const int result = visitor.Visit(path, *rule);
       if (result < 0) {
         brindle::Trace("FileVisitor request to quit\n");

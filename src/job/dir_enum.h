@@ -37,3 +37,7 @@ int EnumDirectoryIt(const std::string& folder, const CFileTypeRuleList& rules, b
 
 bool MatchPatternList(const std::vector<std::string>& patterns, const std::string& name);
 const CFileTypeRule* FindFileTypeRule(const CFileTypeRuleList& rules, const std::string& name);
+// As FindFileTypeRule, and for a name that no rule accepts, the rule of the
+// interpreter the file's first line names.
+const CFileTypeRule* FindFileTypeRuleOfFile(const CFileTypeRuleList& rules, const std::string& path,
+                                            const std::string& name);

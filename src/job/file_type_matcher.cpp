@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "platform/stdio_ex_file.h"
 #include "platform/string_utils.h"
 
 namespace {
@@ -18,10 +19,13 @@ void Fold(std::string_view text, std::string& out) {
 bool HasWildcard(std::string_view text) { return text.find_first_of("*?") != std::string_view::npos; }
 
 // A star followed by a plain ending ("*.c", "*").
-bool IsEnding(std::string_view pattern) { return !pattern.empty() && pattern[0] == '*' && !HasWildcard(pattern.substr(1)); }
+bool IsEnding(std::string_view pattern) {
+  return !pattern.empty() && pattern[0] == '*' && !HasWildcard(pattern.substr(1));
+}
 
 bool EndsWith(std::string_view text, std::string_view ending) {
-  return text.size() >= ending.size() && text.compare(text.size() - ending.size(), ending.size(), ending) == 0;
+  return text.size() >= ending.size() &&
+         text.compare(text.size() - ending.size(), ending.size(), ending) == 0;
 }
 
 }  // namespace
@@ -60,7 +64,8 @@ void CFileTypeMatcher::Tables::Add(std::string_view pattern, uint32_t rule) {
   }
   endings.emplace(key, rule);
   if (std::find(endingLengths.begin(), endingLengths.end(), key.size()) == endingLengths.end()) {
-    endingLengths.insert(std::upper_bound(endingLengths.begin(), endingLengths.end(), key.size()), key.size());
+    endingLengths.insert(std::upper_bound(endingLengths.begin(), endingLengths.end(), key.size()),
+                         key.size());
   }
 }
 
@@ -94,11 +99,13 @@ CFileTypeMatcher::CFileTypeMatcher(const CFileTypeRuleList& rules) {
     if (!rule) continue;
     const auto index = static_cast<uint32_t>(m_rules.size());
     m_rules.push_back(rule.get());
+    for (const std::string& name : rule->interpreters) m_interpreters.emplace_back(name, index);
     for (const std::string& pattern : rule->patterns) {
       // "name." stands for names without any extension; the rest of the
       // pattern is compared as usual.
       const bool dotless = !pattern.empty() && pattern.back() == '.';
-      const std::string_view body = dotless ? std::string_view(pattern).substr(0, pattern.size() - 1) : pattern;
+      const std::string_view body =
+          dotless ? std::string_view(pattern).substr(0, pattern.size() - 1) : pattern;
       if (!HasWildcard(body) || IsEnding(body)) {
         (dotless ? m_dotless : m_any).Add(body, index);
       } else {
@@ -122,4 +129,33 @@ const CFileTypeRule* CFileTypeMatcher::Find(std::string_view name, std::string& 
     }
   }
   return best == NO_RULE ? nullptr : m_rules[best];
+}
+
+const CFileTypeRule* CFileTypeMatcher::FindInterpreter(std::string_view program) const {
+  if (program.empty()) return nullptr;
+  const std::string_view bare = WithoutVersion(program);
+  // python3 asks for "#!python3" before "#!python", and "#!python3" takes
+  // python3.11 before "#!python" does.
+  for (const std::string_view wanted : {program, bare}) {
+    for (const auto& [name, rule] : m_interpreters) {
+      if (name == wanted) return m_rules[rule];
+    }
+  }
+  for (const auto& [name, rule] : m_interpreters) {
+    if (WithoutVersion(name) == bare) return m_rules[rule];
+  }
+  return nullptr;
+}
+
+const CFileTypeRule* CFileTypeMatcher::FindByFirstLine(const std::string& path, CStdioExFile& reader) const {
+  if (!reader.Open(path)) return nullptr;
+  std::string_view head;
+  const CFileTypeRule* rule = nullptr;
+  if (reader.ReadHead(head, kFirstLineBytes)) {
+    std::string_view line = head.substr(0, head.find('\n'));
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    rule = FindInterpreter(InterpreterOfLine(line));
+  }
+  reader.Close();
+  return rule;
 }

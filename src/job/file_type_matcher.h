@@ -9,6 +9,8 @@
 
 #include "filters/file_type_rules.h"
 
+class CStdioExFile;
+
 // FindFileTypeRule for many names against one rule list: the same answer
 // (the first rule in list order whose patterns accept the name), without
 // trying every pattern. Plain names and "*ending" patterns, the usual kinds,
@@ -22,6 +24,19 @@ class CFileTypeMatcher {
   // `scratch` is reused between calls, so a lookup allocates nothing once warm.
   const CFileTypeRule* Find(std::string_view name, std::string& scratch) const;
 
+  // Whether some rule names interpreters: only then is FindByFirstLine
+  // worth a read.
+  bool HasInterpreters() const { return !m_interpreters.empty(); }
+  // The first rule (in list order) that names the program of this
+  // interpreter line: by its exact name, else without its version suffix.
+  const CFileTypeRule* FindInterpreter(std::string_view program) const;
+  // The rule of the file's interpreter line: opens `path` with `reader` and
+  // reads one small block of it; null when it is not such a file or cannot
+  // be read.
+  const CFileTypeRule* FindByFirstLine(const std::string& path, CStdioExFile& reader) const;
+  // Bytes read by FindByFirstLine: far more than any interpreter line.
+  static constexpr std::size_t kFirstLineBytes = 4096;
+
  private:
   struct Hash {
     using is_transparent = void;
@@ -32,7 +47,7 @@ class CFileTypeMatcher {
 
   // The patterns "*.ext" and "*something.ext" that end in one extension.
   struct Extension {
-    uint32_t rule;                                       // of "*.ext"; NO_RULE when none
+    uint32_t rule;                                         // of "*.ext"; NO_RULE when none
     std::vector<std::pair<std::string, uint32_t>> longer;  // longer endings, folded
   };
 
@@ -55,6 +70,7 @@ class CFileTypeMatcher {
 
   std::vector<const CFileTypeRule*> m_rules;
   Tables m_any;
-  Tables m_dotless;  // "name." patterns
-  std::vector<General> m_general;  // in rule order
+  Tables m_dotless;                                              // "name." patterns
+  std::vector<General> m_general;                                // in rule order
+  std::vector<std::pair<std::string, uint32_t>> m_interpreters;  // in rule order
 };

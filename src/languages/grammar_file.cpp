@@ -7,8 +7,8 @@
 #include "languages/data_files.h"
 #include "languages/lang_grammar_registry.h"
 #include "platform/c_number.h"
-#include "platform/string_utils.h"
 #include "platform/save_failures.h"
+#include "platform/string_utils.h"
 #include "platform/trace.h"
 
 namespace {
@@ -38,7 +38,8 @@ TokenPair ReadPair(const TiXmlElement& e, bool blockComment) {
 // Every child element of `language` with the tag, in document order.
 template <typename Visit>
 void ForEachChild(const TiXmlElement& language, const char* tag, Visit visit) {
-  for (const TiXmlElement* child = language.FirstChildElement(tag); child; child = child->NextSiblingElement(tag)) {
+  for (const TiXmlElement* child = language.FirstChildElement(tag); child;
+       child = child->NextSiblingElement(tag)) {
     visit(*child);
   }
 }
@@ -55,11 +56,13 @@ std::unique_ptr<CLangGrammarEntry> ReadLanguage(const TiXmlElement& language) {
     if (const char* column = e.Attribute("start_column")) startColumn = brindle::ParseDecimalInt(column);
     const char* caseText = e.Attribute("case_sensitive");
     const bool caseSensitive = !(caseText && CStringUtils::EqualsNoCase(caseText, "false"));
-    builder.AddLineComment(
-        LineCommentToken{AttributeText(e, "content"), startColumn, caseSensitive, FlagAttribute(e, "whole_word")});
+    builder.AddLineComment(LineCommentToken{AttributeText(e, "content"), startColumn, caseSensitive,
+                                            FlagAttribute(e, "whole_word")});
   });
-  ForEachChild(language, "escape", [&](const TiXmlElement& e) { builder.AddEscape(AttributeText(e, "content")); });
-  ForEachChild(language, "block_comment", [&](const TiXmlElement& e) { builder.AddBlockComment(ReadPair(e, true)); });
+  ForEachChild(language, "escape",
+               [&](const TiXmlElement& e) { builder.AddEscape(AttributeText(e, "content")); });
+  ForEachChild(language, "block_comment",
+               [&](const TiXmlElement& e) { builder.AddBlockComment(ReadPair(e, true)); });
   ForEachChild(language, "string", [&](const TiXmlElement& e) { builder.AddString(ReadPair(e, false)); });
   ForEachChild(language, "single_character", [&](const TiXmlElement& e) {
     builder.AddSingleCharacter(AttributeText(e, "start"), AttributeText(e, "end"));
@@ -98,7 +101,8 @@ void WriteLanguage(TiXmlElement& root, const CLangGrammarEntry& entry) {
   for (int i = 0; i < grammar.EscapeCount(); ++i) {
     AppendElement(*language, "escape")->SetAttribute("content", grammar.EscapeAt(i));
   }
-  for (int i = 0; i < grammar.BlockCommentCount(); ++i) AppendPair(*language, "block_comment", grammar.BlockCommentAt(i));
+  for (int i = 0; i < grammar.BlockCommentCount(); ++i)
+    AppendPair(*language, "block_comment", grammar.BlockCommentAt(i));
   for (int i = 0; i < grammar.StringCount(); ++i) AppendPair(*language, "string", grammar.StringAt(i));
   for (int i = 0; i < grammar.SingleCharacterCount(); ++i) {
     AppendPair(*language, "single_character", grammar.SingleCharacterAt(i));
@@ -118,7 +122,8 @@ bool CLangGrammarRegistry::LoadGrammarFile(const std::string& path) {
   }
   const TiXmlElement* root = document.FirstChildElement("lang_grammars");
   if (!root) return true;
-  for (const TiXmlElement* language = root->FirstChildElement(); language; language = language->NextSiblingElement()) {
+  for (const TiXmlElement* language = root->FirstChildElement(); language;
+       language = language->NextSiblingElement()) {
     AddGrammar(ReadLanguage(*language));
   }
   return true;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -87,7 +88,18 @@ void CStdioExFile::Close() {
 
 std::string CStdioExFile::ErrorText() const { return m_error ? std::strerror(m_error) : std::string(); }
 
-bool CStdioExFile::Fill() {
+bool CStdioExFile::ReadHead(std::string_view& head, std::size_t maxBytes) {
+  head = {};
+  if (m_memory) {
+    head = std::string_view(m_data + m_begin, std::min(maxBytes, m_end - m_begin));
+    return true;
+  }
+  if (m_fd < 0 || !Fill(maxBytes)) return false;
+  head = std::string_view(m_buffer + m_begin, m_end - m_begin);
+  return true;
+}
+
+bool CStdioExFile::Fill(std::size_t readSize) {
   // Keep the unread tail, move it to the front, and make room for one more
   // large read.
   if (m_begin > 0) {
@@ -97,9 +109,9 @@ bool CStdioExFile::Fill() {
     m_end = tail;
     m_begin = 0;
   }
-  if (m_capacity - m_end < kReadSize) {
-    std::size_t capacity = m_capacity ? m_capacity : kReadSize;
-    while (capacity - m_end < kReadSize) capacity *= 2;
+  if (m_capacity - m_end < readSize) {
+    std::size_t capacity = m_capacity ? m_capacity : readSize;
+    while (capacity - m_end < readSize) capacity *= 2;
     char* grown = static_cast<char*>(std::realloc(m_buffer, capacity));
     if (!grown) {
       m_error = ENOMEM;
@@ -110,7 +122,8 @@ bool CStdioExFile::Fill() {
   }
   m_data = m_buffer;
   for (;;) {
-    const ssize_t n = ::read(m_fd, m_buffer + m_end, m_capacity - m_end);
+    const std::size_t room = m_capacity - m_end;
+    const ssize_t n = ::read(m_fd, m_buffer + m_end, readSize == kReadSize ? room : std::min(room, readSize));
     if (n > 0) {
       m_end += static_cast<std::size_t>(n);
       if (m_firstRead) {

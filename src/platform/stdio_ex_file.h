@@ -39,6 +39,11 @@ class CStdioExFile {
     return ReadLineSlow(line);
   }
 
+  // The first bytes of a file just opened (after a byte order mark), from
+  // one read of at most maxBytes, for a look at its first line without
+  // reading it all. False on a read error.
+  bool ReadHead(std::string_view& head, std::size_t maxBytes);
+
   int Error() const { return m_error; }
   // Text of Error(), as the system describes it.
   std::string ErrorText() const;
@@ -46,7 +51,7 @@ class CStdioExFile {
   static constexpr std::size_t kReadSize = 1 << 20;
 
  private:
-  bool Fill();
+  bool Fill(std::size_t readSize = kReadSize);
   bool ReadLineSlow(std::string_view& line);
   void TakePendingLine(std::string_view& line) {
     const std::size_t nl = m_pending[m_pendingHead++];

@@ -133,3 +133,69 @@ TEST_F(BuildFileTypeRulesTest, NothingFromEmptyRegistryOrEmptyTree) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(InterpreterLines, TheProgramOfTheLine) {
+  const struct {
+    const char* line;
+    const char* program;
+  } cases[] = {
+      {"#!/bin/sh", "sh"},
+      {"#! /bin/bash -e", "bash"},
+      {"#!/usr/bin/env python3", "python3"},
+      {"#!/usr/bin/env\tpython3.11 -u", "python3.11"},
+      {"#!/usr/bin/env -S perl -w", "perl"},
+      {"#!/usr/bin/env -Sruby", "ruby"},
+      {"#!/usr/bin/env -i LANG=C PATH=/bin node --harmony", "node"},
+      {"#!/usr/bin/env -u HOME -C /tmp lua", "lua"},
+      {"#!/usr/bin/env", ""},
+      {"#!/usr/bin/env -S", ""},
+      {"#!", ""},
+      {"#!   ", ""},
+      {"perl", ""},
+      {"# !/bin/sh", ""},
+      {" #!/bin/sh", ""},
+      {"#!tclsh", "tclsh"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(InterpreterOfLine(c.line), c.program) << c.line;
+}
+
+TEST(InterpreterLines, VersionSuffixes) {
+  const struct {
+    const char* name;
+    const char* bare;
+  } cases[] = {
+      {"python3.11", "python"}, {"python3", "python"},  {"perl5.36", "perl"},
+      {"guile-3.0", "guile"},   {"node", "node"},       {"9", "9"},
+      {"lua5.4", "lua"},        {"ts-node", "ts-node"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(WithoutVersion(c.name), c.bare) << c.name;
+}
+
+TEST_F(BuildFileTypeRulesTest, InterpreterItemsGiveInterpretersNotPatterns) {
+  CFilterTree tree;
+  Build(tree, {
+                  {0, "root", "All", "", 1},
+                  {1, "language", "Python", "102", 1},
+                  {2, "file", "Sources", "*.py", 3},
+                  {2, "file", "#!python", "#!python", 3},
+                  {2, "file", "#!pypy", "#!pypy", 1},
+                  {1, "language", "Shell", "104", 1},
+                  {2, "file", "#!sh", "#!sh:#!bash::#!", 3},
+              });
+  tree.RecomputeGroupStates(true);
+  CFileTypeRuleList list;
+  BuildFileTypeRules(tree, list, m_registry);
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0]->patterns, Strings{"*.py"});
+  EXPECT_EQ(list[0]->interpreters, Strings{"python"});
+  EXPECT_TRUE(list[1]->patterns.empty());
+  EXPECT_EQ(list[1]->interpreters, (Strings{"sh", "bash"}));
+  // The old tree of the fixture has none.
+  CFileTypeRuleList old;
+  BuildFileTypeRules(m_tree, old, m_registry);
+  for (const auto& rule : old) EXPECT_TRUE(rule->interpreters.empty());
+}
+
+}  // namespace

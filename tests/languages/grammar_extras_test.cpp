@@ -68,8 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // nested="true": the comment closes when every opener is closed.
         ExtrasCase{"NestedClosesAtTheOuterCloser", 1, "/* a /* b */ c */\nx", {2, 1, 1, 0, 0}},
-        ExtrasCase{"NestedDepthTravelsAcrossLines", 1, "/*\n/*\n*/\nstill\n\n*/ x = 1;\ny",
-                   {7, 2, 6, 1, 0}},
+        ExtrasCase{"NestedDepthTravelsAcrossLines", 1, "/*\n/*\n*/\nstill\n\n*/ x = 1;\ny", {7, 2, 6, 1, 0}},
         ExtrasCase{"NestedOpenerInAStringIsCode", 1, "s = \"/*\"; /* a */ y", {1, 1, 1, 1, 0}},
         ExtrasCase{"LineCommentInsideANestedCommentIsComment", 1, "/* // */ x", {1, 1, 1, 1, 0}},
         // Without the attribute (or with a value other than true) it closes at the first closer.
@@ -80,13 +79,14 @@ INSTANTIATE_TEST_SUITE_P(
         ExtrasCase{"OtherOpenerInsideANestedComment", 3, "/+ /* +/ x", {1, 1, 1, 1, 0}},
         // start_column="0": opens and closes only at the start of the trimmed line.
         ExtrasCase{"LineStartOpenerInsideCodeIsCode", 4, "my $x = 1; =pod\nnext;", {2, 2, 0, 0, 0}},
-        ExtrasCase{"LineStartCloserInsideTextStaysComment", 4, "=pod\ntext =cut more\n=cut\nx;",
-                   {4, 1, 3, 0, 0}},
+        ExtrasCase{
+            "LineStartCloserInsideTextStaysComment", 4, "=pod\ntext =cut more\n=cut\nx;", {4, 1, 3, 0, 0}},
         ExtrasCase{"LineStartAfterIndentation", 4, "  =begin\ndoc\n  =end\nx", {4, 1, 3, 0, 0}},
         // long_bracket="true": any number of '=', closed only by the same number.
         ExtrasCase{"LongCommentClosesAtItsOwnLevel", 5, "--[==[\n]]\n]=]\n]==] x = 1", {4, 1, 4, 1, 0}},
         ExtrasCase{"LongCommentOpensWhereTheLineCommentWould", 5, "--[[ a ]] x", {1, 1, 1, 1, 0}},
-        ExtrasCase{"BrokenLongBracketIsALineComment", 5, "--[ a\n--[= b\n--[=x[ c\nx = 1 --", {4, 1, 4, 1, 0}},
+        ExtrasCase{
+            "BrokenLongBracketIsALineComment", 5, "--[ a\n--[= b\n--[=x[ c\nx = 1 --", {4, 1, 4, 1, 0}},
         ExtrasCase{"LongStringClosesAtItsOwnLevel", 5, "s = [==[ a ]] -- b ]==] -- c", {1, 1, 1, 1, 0}},
         ExtrasCase{"LongStringSpansLines", 5, "s = [[\n-- not a comment\n]] x", {3, 3, 0, 0, 0}},
         ExtrasCase{"LevelZeroLongString", 5, "s = [[a]] -- c", {1, 1, 1, 1, 0}},
@@ -114,7 +114,8 @@ TEST(GrammarExtrasFile, LoadsTheAttributesAndKeepsThemThroughASave) {
   TempDir dir;
   ASSERT_TRUE(registry.SaveGrammarFile(dir / "saved.xml"));
   const std::string saved = ReadFile(dir / "saved.xml");
-  for (const char* attribute : {"nested=\"true\"", "start_column=\"0\"", "long_bracket=\"true\"", "whole_word=\"true\""}) {
+  for (const char* attribute :
+       {"nested=\"true\"", "start_column=\"0\"", "long_bracket=\"true\"", "whole_word=\"true\""}) {
     EXPECT_NE(saved.find(attribute), std::string::npos) << attribute;
   }
   CLangGrammarRegistry reloaded;

@@ -233,6 +233,17 @@ def validate(langs: list[Language]) -> None:
             if len(set(items)) != len(items):
                 errors.append(f"{where}: a {kind} token is listed twice")
 
+    for slug in getattr(table, "INTERPRETERS", {}):
+        if slug not in seen_slugs:
+            errors.append(f"INTERPRETERS names unknown language {slug!r}")
+    seen_interpreters: dict = {}
+    for lang in langs:
+        for name in lang.interpreters:
+            if not re.fullmatch(r"[A-Za-z0-9_.+-]+", name):
+                errors.append(f"{lang.name}: bad interpreter name {name!r}")
+            if name in seen_interpreters:
+                errors.append(f"{lang.name}: interpreter {name!r} also named by {seen_interpreters[name]}")
+            seen_interpreters[name] = lang.name
     for t in table.BUILTIN_TYPES:
         if t not in seen_types:
             errors.append(f"built-in type {t} has no language")
@@ -437,6 +448,11 @@ def filter_tree_xml(ordered: list[Language]) -> str:
             state = 3 if (lang.checked and ticked) else 1
             states.append(state)
             files.append(element("file", [("text", pattern), ("type", pattern), ("checked", str(state))], 2))
+        for name in lang.interpreters:
+            state = 3 if lang.checked else 1
+            states.append(state)
+            line = "#!" + name
+            files.append(element("file", [("text", line), ("type", line), ("checked", str(state))], 2))
         state = group_state(states)
         group_states.append(state)
         groups.append(element("language", [("text", lang.name), ("type", str(lang.type)), ("checked", str(state)),
@@ -597,6 +613,16 @@ def docs_md(langs: list[Language], ordered: list[Language]) -> str:
     for lang in sorted(langs, key=lambda x: x.type):
         if lang.note:
             w(f"- {md_escape(lang.name)} ({lang.type}): {md_escape(lang.note)}\n")
+    w("\n## Interpreter lines\n\n"
+      "A file whose name no ticked group accepts is read for its first line (one small block of it):\n"
+      "when that is an interpreter line (`#!/bin/sh`, `#!/usr/bin/env python3`, `#!/usr/bin/env -S VAR=1 perl -w`),\n"
+      "the group with a ticked `#!name` file type for its program counts it. The program matches by its\n"
+      "name, else without its version suffix (`python3.11`, `perl5.36` and `guile-3.0` match `#!python`,\n"
+      "`#!perl` and `#!guile`). A tree without such file types never reads a file to choose its group.\n\n"
+      "| Language | Interpreters |\n|---|---|\n")
+    for lang in ordered:
+        if lang.interpreters:
+            w(f"| {md_escape(lang.name)} | {', '.join(md_code(n) for n in lang.interpreters)} |\n")
     w("\n## Grammar attributes\n\n"
       "Four attributes in `lang_grammar.xml` say what plain tokens cannot; a loader that does not know\n"
       "them reads the tokens alone, and a grammar without them counts as it always did:\n\n"

@@ -110,6 +110,7 @@ class Language:
     builtin: str = ""          # the built-in counter that counts this type
     note: str = ""             # where the model cannot say exactly what the language does
     fit: str = ""              # for a built-in type: why the counter's fixed rules fit the language
+    interpreters: list = field(default_factory=list)  # from INTERPRETERS: "#!name" file types
 
     def line_tokens(self) -> list[Tok]:
         return [t if isinstance(t, Tok) else Tok(t) for t in self.line]
@@ -1218,3 +1219,73 @@ PRECEDENCE: list[tuple[list[str], str]] = [
     (["cmake", "meson", "pip_requirements", "rst", "text"],
      "CMakeLists.txt, meson_options.txt, requirements.txt and *.rst.txt are more than text."),
 ]
+
+
+# Interpreters whose "#!" line names the language of a script without an
+# extension. Each becomes a "#!name" file type of the group, ticked with it.
+# A line's program matches by its name, else without its version suffix
+# (python3.11 and python3 take "#!python"), so versions need no entry.
+INTERPRETERS = {
+    "shell": ["sh", "bash", "dash", "ash", "busybox"],
+    "zsh": ["zsh"],
+    "ksh": ["ksh", "mksh", "pdksh"],
+    "csh": ["csh", "tcsh"],
+    "fish": ["fish"],
+    "python": ["python", "pypy", "pypy3"],
+    "perl": ["perl"],
+    "raku": ["raku", "perl6", "rakudo"],
+    "ruby": ["ruby", "jruby", "truffleruby"],
+    "php": ["php"],
+    "javascript": ["node", "nodejs", "bun", "qjs", "rhino"],
+    "typescript": ["ts-node", "tsx", "deno"],
+    "coffeescript": ["coffee"],
+    "lua": ["lua", "luajit"],
+    "luau": ["luau"],
+    "moonscript": ["moon"],
+    "fennel": ["fennel"],
+    "tcl": ["tclsh", "wish", "expect", "jimsh"],
+    "awk": ["awk", "gawk", "mawk", "nawk", "busybox-awk"],
+    "sed": ["sed"],
+    "r_lang": ["Rscript", "r"],
+    "julia": ["julia"],
+    "octave": ["octave", "octave-cli"],
+    "powershell": ["pwsh", "powershell"],
+    "groovy": ["groovy"],
+    "scala": ["scala", "scala-cli", "amm"],
+    "kotlin": ["kotlin", "kscript"],
+    "clojure": ["clojure", "clj", "bb"],
+    "elixir": ["elixir"],
+    "erlang": ["escript"],
+    "crystal": ["crystal"],
+    "dart": ["dart"],
+    "swift": ["swift"],
+    "haskell": ["runhaskell", "runghc", "stack"],
+    "ocaml": ["ocaml", "utop"],
+    "racket": ["racket"],
+    "scheme": ["guile", "csi", "chibi-scheme", "gosh"],
+    "common_lisp": ["sbcl", "clisp", "ecl"],
+    "emacs_lisp": ["emacs"],
+    "gnuplot": ["gnuplot"],
+    "pike": ["pike"],
+    "io_lang": ["io"],
+    "hy": ["hy"],
+    "elvish": ["elvish"],
+    "xonsh": ["xonsh"],
+    "nushell": ["nu"],
+    "janet": ["janet"],
+    "jq": ["jq"],
+    "make": ["make", "gmake"],
+    "nim": ["nim"],
+    "rexx": ["rexx", "regina"],
+    "applescript": ["osascript"],
+    "wren": ["wren_cli"],
+    "snakemake": ["snakemake"],
+    "vim": ["vim"],
+    "m4": ["m4"],
+    "livescript": ["lsc"],
+    "rebol": ["rebol", "rebol3"],
+    "red": ["red"],
+}
+
+for _lang in LANGUAGES:
+    _lang.interpreters = INTERPRETERS.get(_lang.slug, [])
