@@ -100,6 +100,8 @@ TEST_F(CliLayout, ACopyWithoutDataCountsWithTheShippedDataBuiltIntoIt) {
   const std::string aloneOut = Count(alone, aloneFiles);
   EXPECT_EQ(besideFiles, 4);
   EXPECT_EQ(aloneOut, besideOut);
+  const CliRun verbose = Run(alone, {"--verbose", "-q", src});
+  EXPECT_NE(verbose.err.find("built into the program"), std::string::npos) << verbose.err;
 
   // The user's settings in the configuration folder still count, and the
   // program writes nothing there.
