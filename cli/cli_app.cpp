@@ -183,6 +183,15 @@ int RunCli(const std::vector<std::string>& args) {
     errors.push_back(std::move(e));
     status = kExitFailure;
   }
+  // Each file that is not in the counts is named: a count without it is not
+  // the count of its PATH.
+  for (const auto& [path, code] : host.UnreadFiles()) {
+    PrintCliError("cannot read " + Quoted(path) + ": " + ErrorText(code) + "; it is not counted");
+    errors.push_back(PathError{std::string(), path, code});
+    status = kExitFailure;
+  }
+  const std::size_t unreadFiles = host.UnreadFiles().size();
+  const std::size_t unreadPaths = errors.size() - unreadFiles;
   if (host.StoppedEarly()) {
     PrintCliError("more files turned up while counting than the search had found (" +
                   std::to_string(host.Found()) + "); the count stopped there");
@@ -191,7 +200,8 @@ int RunCli(const std::vector<std::string>& args) {
   // What follows a table: why some of it is missing, and the rules it was
   // counted with when they are not the usual ones.
   const std::string tableEnd =
-      format == "table" ? UnreadableNote(errors.size(), pathCount) + CountingRulesLine(settings.mode) : std::string();
+      format == "table" ? UnreadableNote(unreadPaths, pathCount, unreadFiles) + CountingRulesLine(settings.mode)
+                        : std::string();
   auto languageTable = [&]() {
     std::vector<LanguageTotals> languages = SortedLanguages(host.Languages());
     if (options.limit && languages.size() > static_cast<std::size_t>(*options.limit)) {

@@ -67,6 +67,10 @@ void CCliCountHost::DeliverRecord(std::unique_ptr<FileStatistics> record) {
   }
 }
 
+void CCliCountHost::FileNotCounted(std::unique_ptr<FileStatistics> record, const CFileTypeRule& /*rule*/) {
+  m_unreadFiles.emplace_back(std::move(record->path), record->notCountedReason);
+}
+
 void CCliCountHost::FolderWalked(const FolderWalkResult& walk) {
   if (walk.countPhase) m_countWalks.push_back(walk);
 }

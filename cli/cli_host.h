@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "cli/record_reaper.h"
@@ -35,6 +36,7 @@ class CCliCountHost : public CountHost {
   bool QueryCancel() override;
   void DeliverRecord(std::unique_ptr<FileStatistics> record) override;
   void RecordRule(const CFileTypeRule& rule) override;
+  void FileNotCounted(std::unique_ptr<FileStatistics> record, const CFileTypeRule& rule) override;
   void FolderWalked(const FolderWalkResult& walk) override;
   void CountFinished(int32_t fileCount) override;
   void CountEnd(int32_t lastResult) override;
@@ -45,6 +47,8 @@ class CCliCountHost : public CountHost {
   // The kept records in walk order, and for each the index of its language.
   std::vector<std::unique_ptr<FileStatistics>>& Records() { return m_records; }
   const std::vector<int>& RecordLanguages() const { return m_recordLanguages; }
+  // The files that could not be read, in walk order: path and errno.
+  const std::vector<std::pair<std::string, int>>& UnreadFiles() const { return m_unreadFiles; }
   // The count phase's result for every folder it walked, in order.
   const std::vector<FolderWalkResult>& CountWalks() const { return m_countWalks; }
 
@@ -76,5 +80,6 @@ class CCliCountHost : public CountHost {
   std::vector<std::unique_ptr<FileStatistics>> m_records;
   std::vector<int> m_recordLanguages;
   std::vector<FolderWalkResult> m_countWalks;
+  std::vector<std::pair<std::string, int>> m_unreadFiles;
   CRecordReaper m_reaper;  // last: records it still holds go before the rest
 };

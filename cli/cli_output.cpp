@@ -108,10 +108,17 @@ std::string PrintableText(const std::string& text) {
   return out;
 }
 
-std::string UnreadableNote(std::size_t unreadablePaths, std::size_t pathCount) {
-  if (unreadablePaths == 0) return std::string();
-  return "Note: " + std::to_string(unreadablePaths) + " of " + std::to_string(pathCount) +
-         (pathCount == 1 ? " PATH" : " PATHs") + " could not be read completely.\n";
+std::string UnreadableNote(std::size_t unreadablePaths, std::size_t pathCount, std::size_t unreadFiles) {
+  std::string note;
+  if (unreadablePaths > 0) {
+    note += "Note: " + std::to_string(unreadablePaths) + " of " + std::to_string(pathCount) +
+            (pathCount == 1 ? " PATH" : " PATHs") + " could not be read completely.\n";
+  }
+  if (unreadFiles > 0) {
+    note += "Note: " + std::to_string(unreadFiles) + (unreadFiles == 1 ? " file" : " files") +
+            " could not be read and " + (unreadFiles == 1 ? "is" : "are") + " not counted.\n";
+  }
+  return note;
 }
 
 std::string RenderGrid(const CliGrid& grid, const std::string& format) {

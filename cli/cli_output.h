@@ -10,8 +10,9 @@
 
 class CResultTable;
 
-// A folder that could not be read: the PATH it belongs to, the folder itself
-// (the PATH or one below it) and the system's error code.
+// A folder or file that could not be read: the PATH it belongs to (empty for
+// a file), the folder or file itself (the PATH or one below it) and the
+// system's error code.
 struct PathError {
   std::string root;
   std::string folder;
@@ -52,8 +53,9 @@ CliGrid FileGrid(const std::vector<const FileStatistics*>& files, const Language
 std::string FormatLanguageTable(const std::vector<LanguageTotals>& sortedLanguages, const LanguageTotals& total,
                                 std::size_t unreadablePaths, std::size_t pathCount);
 
-// The note that some PATHs could not be read; empty when all could.
-std::string UnreadableNote(std::size_t unreadablePaths, std::size_t pathCount);
+// The note that some PATHs could not be read completely, or some files not
+// at all; empty when all could.
+std::string UnreadableNote(std::size_t unreadablePaths, std::size_t pathCount, std::size_t unreadFiles = 0);
 
 // The line that says, in words, which counting rules a mode stands for;
 // empty for the shipped rules.
@@ -61,7 +63,8 @@ std::string CountingRulesLine(int32_t mode);
 
 // The JSON document: files in the table's row order, each with its language
 // (`rowLanguages[i]` is the index into `languages` of row i), the languages
-// most code first, the total and the folders that could not be read.
+// most code first, the total and the folders and files that could not be
+// read.
 std::string FormatJson(const CResultTable& table, const std::vector<int>& rowLanguages,
                        const std::vector<LanguageTotals>& languages, const LanguageTotals& total,
                        const std::vector<PathError>& errors, int32_t mode, std::size_t fileLimit = SIZE_MAX);

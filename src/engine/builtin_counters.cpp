@@ -202,13 +202,7 @@ CBlockFlagCounter::CBlockFlagCounter(FileStatistics& record)
     : CLineCounter(record, StatisticsMode::Default) {}
 
 void CBlockFlagCounter::CountFile() {
-  CStdioExFile file;
-  if (!file.Open(m_record.path)) {
-    brindle::Trace("Failed to Open file %s\n", m_record.path.c_str());
-    return;
-  }
-  CountLines(file);
-  file.Close();
+  OpenAndCount(true);
 }
 
 [[gnu::flatten]] void CBlockFlagCounter::CountLines(CStdioExFile& file) {

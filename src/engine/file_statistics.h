@@ -3,6 +3,12 @@
 #include <cstdint>
 #include <string>
 
+// Why a file has no counts of its own although the walk found it.
+enum class NotCounted : uint8_t {
+  No = 0,
+  Unreadable,  // it could not be opened or read to its end; the reason is an errno value
+};
+
 // The result of counting one source file.
 struct FileStatistics {
   std::string path;       // full path, as the walk built it
@@ -16,6 +22,9 @@ struct FileStatistics {
   int32_t mixedLines = 0;
   int32_t languageType = 0;  // the language it was counted as (0: none)
   std::string language;      // that language's name
+  // When not No, every count is 0 and the file belongs in no total.
+  NotCounted notCounted = NotCounted::No;
+  int16_t notCountedReason = 0;
 
   // Sets path and derives folder, name and extension from it.
   void SetPath(std::string fullPath);

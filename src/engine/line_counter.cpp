@@ -18,14 +18,29 @@ void CLineCounter::NoteLineClass(int lineClass) {
   m_lineClasses->back() = static_cast<uint8_t>(m_lineClasses->back() | lineClass);
 }
 
-void CLineCounter::CountFile() {
+void CLineCounter::CountFile() { OpenAndCount(false); }
+
+void CLineCounter::OpenAndCount(bool traceLineEnd) {
   CStdioExFile file;
   if (!file.Open(m_record.path)) {
-    brindle::Trace("Failed to Open file %s", m_record.path.c_str());
+    if (traceLineEnd) {
+      brindle::Trace("Failed to Open file %s\n", m_record.path.c_str());
+    } else {
+      brindle::Trace("Failed to Open file %s", m_record.path.c_str());
+    }
+    MarkNotCounted(m_record, file.Error());
     return;
   }
   CountLines(file);
+  // Part of a file is not its count: the lines after the error are unknown.
+  if (file.Error() != 0) MarkNotCounted(m_record, file.Error());
   file.Close();
+}
+
+void MarkNotCounted(FileStatistics& record, int error) {
+  record.totalLines = record.codeLines = record.commentLines = record.blankLines = record.mixedLines = 0;
+  record.notCounted = NotCounted::Unreadable;
+  record.notCountedReason = static_cast<int16_t>(error > 0 && error <= INT16_MAX ? error : EIO);
 }
 
 void CLineCounter::ParseLine(std::string_view, ParseState&, bool& hasCode, bool& hasComment) {

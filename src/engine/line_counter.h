@@ -45,6 +45,10 @@ inline std::string_view TrimLine(std::string_view line) {
   return line.substr(begin, end - begin);
 }
 
+// The record holds no counts: `error` (an errno value) kept the file from
+// being read.
+void MarkNotCounted(FileStatistics& record, int error);
+
 // Base of every counter: one counter counts one file into one record.
 class CLineCounter {
  public:
@@ -54,8 +58,8 @@ class CLineCounter {
   CLineCounter& operator=(const CLineCounter&) = delete;
 
   // Opens the record's path and counts it with CountLines. A file that
-  // cannot be opened is counted as empty; a read error keeps the counts
-  // gathered so far. Both leave a trace line.
+  // cannot be opened or read to its end is marked as not counted (with no
+  // counts); both leave a trace line.
   virtual void CountFile();
   // `line` is trimmed and non-empty; sets both flags.
   virtual void ParseLine(std::string_view line, ParseState& state, bool& hasCode, bool& hasComment);
@@ -82,6 +86,10 @@ class CLineCounter {
   // direct and inlined rather than virtual: the loop runs once per line.
   template <class Counter>
   static void StandardLoop(Counter& self, CStdioExFile& file);
+
+  // What CountFile does; the trace line of a file that does not open ends
+  // with a line feed when asked to.
+  void OpenAndCount(bool traceLineEnd);
 
   // After a reading loop: the trace line of a read error, if one ended it.
   void ReportReadError(const CStdioExFile& file) const;

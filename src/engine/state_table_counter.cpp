@@ -257,11 +257,5 @@ void CStateTableCounter::CountLine(std::string_view line) {
 
 void CStateTableCounter::CountFile() {
   m_nTableState = 0;
-  CStdioExFile file;
-  if (!file.Open(m_record.path)) {
-    brindle::Trace("Failed to Open file %s\n", m_record.path.c_str());
-    return;
-  }
-  CountLines(file);
-  file.Close();
+  OpenAndCount(true);
 }

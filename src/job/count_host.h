@@ -60,6 +60,10 @@ class CountHost {
   // Optional: the rule the record about to be delivered was counted with,
   // called just before its DeliverRecord. The rule lives as long as the job.
   virtual void RecordRule(const CFileTypeRule& /*rule*/) {}
+  // Optional: a file the walk found but that has no counts (its record says
+  // why); it takes the place of DeliverRecord and RecordRule for that file,
+  // in the same order. Hosts that do not list such files drop them.
+  virtual void FileNotCounted(std::unique_ptr<FileStatistics> /*record*/, const CFileTypeRule& /*rule*/) {}
   // Optional: one folder of the job has been walked in a phase; called after
   // its trace line, also when the walk stopped there.
   virtual void FolderWalked(const FolderWalkResult& /*walk*/) {}

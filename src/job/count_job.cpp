@@ -299,9 +299,7 @@ int CountFileVisitor::Visit(const std::string& path, const CFileTypeRule& rule) 
       m_stopped = true;
       return -1;
     }
-    std::unique_ptr<FileStatistics> record = CountOneFile(path, rule, m_registry, m_statisticsMode);
-    m_owner.RecordRule(rule);
-    m_owner.DeliverRecord(std::move(record));
+    Deliver(CountOneFile(path, rule, m_registry, m_statisticsMode), rule);
     return m_nCount;
   }
   if (m_pool->Full() && DeliverOldest() < 0) return -1;
@@ -318,10 +316,17 @@ int CountFileVisitor::DeliverOldest() {
     return -1;
   }
   const CFileTypeRule& rule = m_pool->OldestRule();
-  std::unique_ptr<FileStatistics> record = m_pool->TakeOldest();
+  Deliver(m_pool->TakeOldest(), rule);
+  return m_nCount;
+}
+
+void CountFileVisitor::Deliver(std::unique_ptr<FileStatistics> record, const CFileTypeRule& rule) {
+  if (record && record->notCounted != NotCounted::No) {
+    m_owner.FileNotCounted(std::move(record), rule);
+    return;
+  }
   m_owner.RecordRule(rule);
   m_owner.DeliverRecord(std::move(record));
-  return m_nCount;
 }
 
 int CountFileVisitor::Flush() {

@@ -83,6 +83,7 @@ class CountFileVisitor : public FileVisitor {
   struct Pool;
 
   int DeliverOldest();
+  void Deliver(std::unique_ptr<FileStatistics> record, const CFileTypeRule& rule);
 
   CountHost& m_owner;
   CountHost* m_progress;

@@ -274,6 +274,8 @@ class Ctx:
                 raise Skip("Xvfb did not start")
             env = self.env()
             env["DISPLAY"] = ":" + number.decode().strip()
+            if self.sanitized:
+                env["LSAN_OPTIONS"] = "suppressions=" + os.path.join(self.data, "lsan.supp")
             env.pop("QT_QPA_PLATFORM", None)
             window = {}
 

@@ -268,6 +268,17 @@ def counted(files=None, lines=None, errors=None):
     return check
 
 
+def no_silent_zeros(ctx, r):
+    """Every file of the JSON has lines: one that could not be read is an
+    error, not a file of 0 lines (every file the cases make has a line)."""
+    try:
+        doc = json_result(r)
+    except AssertionError as e:
+        return [str(e)]
+    zeros = [f["path"] for f in doc.get("files", []) if f.get("lines") == 0]
+    return ["counted as 0 lines: %s" % zeros[:5]] if zeros else []
+
+
 def no_leftovers(folder, keep=()):
     """Nothing in `folder` but the files named in `keep` (and the filling of
     a full disk): no temporary file left behind."""
@@ -278,6 +289,13 @@ def no_leftovers(folder, keep=()):
         return ["left behind in %s: %s" % (folder, extra)] if extra else []
 
     return check
+
+
+def chmod(rel, mode):
+    def build(ctx):
+        os.chmod(ctx.path(rel), mode)
+
+    return build
 
 
 def read_only_folder(rel):

@@ -10,9 +10,9 @@ hand (--keep leaves each case's folder for a look).
 import sys
 
 from attack import Case, main
-from builders import (C_FILE, C_LINES, HOSTILE_NAMES, SIGINT, SIGTERM, app_ran, app_with, change_files,
+from builders import (C_FILE, C_LINES, HOSTILE_NAMES, SIGINT, SIGTERM, all_of, app_ran, chmod, app_with, change_files,
                       counted, damaged, deep, files, full_disk, hostile_names, links, no_leftovers, read_only_folder,
-                      profile_text, report_parses, signal_after, specials, spread, steps, user_files,
+                      no_silent_zeros, profile_text, report_parses, signal_after, specials, spread, steps, user_files,
                       wide)
 
 NOT_CRASHED = None  # any exit status that is not a crash or a hang
@@ -70,10 +70,24 @@ CASES = [
          out=[r"invalid.*utf8\.c"], out_not=["\x1b", "\x07"], timeout=30),
     *REPORT_ROWS,
 
+    # ---- files that cannot be read: named, not counted, exit 1
+    Case("unreadable_file_is_named", build=steps(files(["a.c", "b.c"]), links([("memory.c", "/proc/self/mem")])),
+         cmd=["CLI", "--json", "tree"], exit=1,
+         err=[r"cannot read 'tree/memory\.c': Input/output error; it is not counted"],
+         check=all_of(counted(files=2, errors=1), no_silent_zeros), timeout=30),
+    Case("locked_file_and_folder_are_named",
+         build=steps(files(["a.c", "locked.c", "sub/b.c"]), chmod("tree/locked.c", 0), chmod("tree/sub", 0)),
+         cmd=["CLI", "--json", "tree"], exit=1, user="nobody",
+         err=[r"cannot read 'tree/locked\.c': Permission denied; it is not counted",
+              r"cannot read 'tree/sub': Permission denied"],
+         check=all_of(counted(files=1, errors=2), no_silent_zeros), timeout=30),
+    Case("unreadable_file_in_the_table", build=steps(files(["a.c"]), links([("memory.c", "/proc/self/mem")])),
+         cmd=["CLI", "tree"], exit=1, out=[r"Note: 1 file could not be read and is not counted"], timeout=30),
+
     # ---- files that change while they are counted
     *[Case(f"files_{action}_while_counting", build=spread(200, 50, data=C_FILE * 200),
            cmd=["CLI", "-j", "4", "--json", "tree"], during=change_files(action, after=0.1), exit=(0, 1),
-           timeout=120)
+           check=no_silent_zeros, timeout=120)
       for action in ("vanish", "shrink", "grow")],
 
     # ---- damaged data files

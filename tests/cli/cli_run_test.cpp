@@ -410,6 +410,41 @@ TEST_F(CliTree, MissingPathIsReportedAndTheRestIsCounted) {
   EXPECT_EQ(doc["total"]["files"].integer, expectedTotal.files);
 }
 
+// A file that opens but cannot be read (this process's memory at offset 0
+// gives EIO, also to root) is named, listed in the JSON errors, left out of
+// every total, and the exit status says the count is incomplete.
+TEST_F(CliTree, UnreadableFileIsNamedAndNotCounted) {
+  const std::string link = src + "/memory.c";
+  ASSERT_EQ(::symlink("/proc/self/mem", link.c_str()), 0);
+  std::vector<TableRow> rows;
+  TableRow total, expectedTotal;
+  const std::vector<Expected> reference = Reference({src});
+  std::vector<Expected> readable;
+  for (const Expected& e : reference) {
+    if (e.record.path != link) readable.push_back(e);
+  }
+  ASSERT_EQ(readable.size() + 1, reference.size());
+
+  const CliRun table = Run({src});
+  EXPECT_EQ(table.status, 1);
+  EXPECT_EQ(table.err, "tallyfox-cli: cannot read '" + link + "': Input/output error; it is not counted\n");
+  ASSERT_TRUE(ParseLanguageTable(table.out, rows, total)) << table.out;
+  EXPECT_EQ(rows, ExpectedRows(readable, expectedTotal));
+  EXPECT_EQ(total, expectedTotal);
+  EXPECT_NE(table.out.find("Note: 1 file could not be read and is not counted.\n"), std::string::npos) << table.out;
+  EXPECT_EQ(table.out.find("PATH"), std::string::npos) << table.out;
+
+  const CliRun json = Run({"--json", src});
+  EXPECT_EQ(json.status, 1);
+  JsonValue doc;
+  ASSERT_TRUE(ParseJson(json.out, doc));
+  ASSERT_EQ(doc["errors"].size(), 1u);
+  EXPECT_EQ(doc["errors"][0]["path"].text, link);
+  EXPECT_EQ(doc["errors"][0]["code"].integer, EIO);
+  EXPECT_EQ(doc["total"]["files"].integer, static_cast<int64_t>(readable.size()));
+  for (std::size_t i = 0; i < doc["files"].size(); ++i) EXPECT_NE(doc["files"][i]["path"].text, link);
+}
+
 TEST_F(CliTree, UnreadableSubfolderIsNamedAndEndsItsPath) {
   if (RunningAsRoot()) GTEST_SKIP() << "root reads every folder";
   ASSERT_EQ(::chmod((src + "/sub").c_str(), 0), 0);

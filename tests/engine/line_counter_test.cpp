@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <vector>
 
 #include "counting.h"
 #include "platform/stdio_ex_file.h"
@@ -15,6 +17,7 @@ namespace {
 
 using engine_test::CounterMaker;
 using engine_test::CountPath;
+using engine_test::CountsOf;
 using engine_test::Counts;
 using engine_test::CountText;
 using testing_support::TempDir;
@@ -88,6 +91,39 @@ TEST_P(EveryLoop, ReadErrorEndsTheFileWithAFileExceptionTraceLine) {
   EXPECT_EQ(CountPath(path, GetParam().make), Counts{});
   EXPECT_TRUE(trace.Contains("[CFileException]-/proc/self/mem: Input/output error\n"))
       << testing::PrintToString(trace.Lines());
+}
+
+// A file that does not open, or fails part-way, is marked as not counted
+// with its reason, and keeps no counts: part of a file is not its count.
+TEST_P(EveryLoop, FilesThatCannotBeReadAreMarkedWithTheReason) {
+  TempDir dir;
+  const std::string readable = dir.Write("fine.c", "x = 1;\n");
+  struct Row {
+    std::string path;
+    int reason;  // 0: counted
+  };
+  std::vector<Row> rows = {{readable, 0}, {dir / "missing.c", ENOENT}, {dir.MakeDir("folder.c"), EISDIR}};
+  {
+    // Reading this process's memory at offset 0 fails with EIO after the open.
+    CStdioExFile probe;
+    std::string_view line;
+    if (probe.Open("/proc/self/mem") && !probe.ReadLine(line) && probe.Error() == EIO) {
+      rows.push_back({"/proc/self/mem", EIO});
+    }
+  }
+  for (const Row& row : rows) {
+    FileStatistics record;
+    record.SetPath(row.path);
+    GetParam().make(record)->CountFile();
+    if (row.reason == 0) {
+      EXPECT_EQ(record.notCounted, NotCounted::No) << row.path;
+      EXPECT_EQ(record.totalLines, 1) << row.path;
+    } else {
+      EXPECT_EQ(record.notCounted, NotCounted::Unreadable) << row.path;
+      EXPECT_EQ(record.notCountedReason, row.reason) << row.path;
+      EXPECT_EQ(CountsOf(record), Counts{}) << row.path;
+    }
+  }
 }
 
 TEST_P(EveryLoop, LineEndsDoNotChangeTheCounts) {

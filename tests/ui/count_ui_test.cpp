@@ -1,11 +1,14 @@
 // The Start command, the Qt host of the count job and the progress dialog.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -685,6 +688,32 @@ TEST_F(MainWindowCountTest, StartShowsTheRowsAndTheSummaryAndClearEmptiesBoth) {
     EXPECT_EQ(Cell(true, column), "") << column;
   }
   EXPECT_EQ(panel->SummaryGrid().Text(CSummaryGrid::kCaptionIds[0])->text(), "Number");
+}
+
+// Files and folders the count could not read leave the totals, and the
+// summary's title says how many, until the results are cleared.
+TEST_F(MainWindowCountTest, TheSummarySaysHowManyFilesAndFoldersCouldNotBeRead) {
+  // This process's memory reads with EIO, also for root; a locked folder
+  // stops only other users.
+  ASSERT_EQ(::symlink("/proc/self/mem", (sources / "src/memory.c").c_str()), 0);
+  ASSERT_EQ(::symlink("/proc/self/mem", (sources / "src/sub/memory.c").c_str()), 0);
+  const bool root = testing_support::RunningAsRoot();
+  const std::string locked = sources.MakeDir("locked");
+  sources.Write("locked/l.c", kSource);
+  ASSERT_EQ(::chmod(locked.c_str(), 0), 0);
+  panel->SourceFolders().AddSourceFolder(locked, CSourceFolderList::kChecked);
+  ASSERT_EQ(panel->SummaryNote()->text(), "");
+  dlg->FindAction(ID_FILE_START_COUNT)->trigger();
+  ASSERT_TRUE(WaitUntil([&] { return RunningCount(panel) == nullptr; }));
+  ::chmod(locked.c_str(), 0755);
+  EXPECT_EQ(panel->ResultTable().GetRowCount(), root ? 7 : 6);
+  EXPECT_EQ(Cell(false, 0), root ? "7" : "6");
+  const QString expected = root ? "Incomplete: 2 files could not be read, not counted."
+                                : "Incomplete: 2 files and 1 folder could not be read, not counted.";
+  EXPECT_EQ(panel->SummaryNote()->text(), expected);
+
+  dlg->FindAction(ID_FILE_CLEAR_RESULT)->trigger();
+  EXPECT_EQ(panel->SummaryNote()->text(), "");
 }
 
 TEST_F(MainWindowCountTest, ExportCommandsWriteTheCountedRows) {

@@ -12,6 +12,7 @@
 #include <QPalette>
 #include <QResizeEvent>
 #include <cmath>
+#include <QStringList>
 
 #include "app/ui/main_app.h"
 #include "app/ui/src_dir_list_ctrl.h"
@@ -185,6 +186,7 @@ void CMainPanelDlg::UpdateSummaryNote() {
   const CResultTableModel* files = m_resultList->TableModel();
   if (files->IsFiltered())
     parts << QStringLiteral("Showing %1 of %2 files.").arg(files->rowCount()).arg(m_resultTable.GetRowCount());
+  if (!m_notReadNote.isEmpty()) parts << m_notReadNote;
   if (!m_missingNote.isEmpty()) parts << m_missingNote;
   const QString text = parts.join(QStringLiteral("  "));
   m_summaryNote->setText(text);
@@ -225,10 +227,21 @@ void CMainPanelDlg::ClearResults() {
   m_summary.ClearSummary();
   ShowSummary();
   m_missingNote.clear();
+  m_notReadNote.clear();
   UpdateSummaryNote();
 }
 
 void CMainPanelDlg::ShowSummary() { m_summaryGrid->ShowSummary(m_summary); }
+
+void CMainPanelDlg::ShowNotRead(int64_t files, int64_t folders) {
+  QStringList parts;
+  if (files > 0) parts << (files == 1 ? QStringLiteral("1 file") : QStringLiteral("%1 files").arg(files));
+  if (folders > 0) parts << (folders == 1 ? QStringLiteral("1 folder") : QStringLiteral("%1 folders").arg(folders));
+  m_notReadNote = parts.isEmpty() ? QString()
+                                  : QStringLiteral("Incomplete: %1 could not be read, not counted.")
+                                        .arg(parts.join(QStringLiteral(" and ")));
+  UpdateSummaryNote();
+}
 
 void CMainPanelDlg::UpdateSplitterRanges() {
   if (m_vSplitter && m_tree) {

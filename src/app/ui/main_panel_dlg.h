@@ -72,6 +72,9 @@ class CMainPanelDlg : public QWidget {
   void ClearResults();
   // Shows the summary's twelve value texts in the grid.
   void ShowSummary();
+  // Says in the summary's note how many files and folders the last count
+  // could not read (its totals leave them out); nothing when none.
+  void ShowNotRead(int64_t files, int64_t folders);
 
   // --- The windows ------------------------------------------------------------
   CFilterTreeCtrl* FilterTreeCtrl() const { return m_tree; }
@@ -141,6 +144,7 @@ class CMainPanelDlg : public QWidget {
   QLabel* m_summaryNote = nullptr;
   QString m_missingNote;
   ExportMemory m_lastExport;
+  QString m_notReadNote;
   QGroupBox* m_summaryBox = nullptr;
   std::unique_ptr<CSummaryGrid> m_summaryGrid;
   CLayoutManager m_layout;

@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QWidget>
+#include <cerrno>
 #include <utility>
 
 #include "job/count_job.h"
@@ -41,6 +42,7 @@ CQtCountHost::~CQtCountHost() {
 bool CQtCountHost::Start(std::unique_ptr<CountJob> job) {
   if (m_running || m_worker.joinable()) return false;
   m_cancelled = false;
+  m_unreadFiles = m_unreadFolders = 0;
   m_worker = StartCountWorker(std::move(job), *this);
   m_running = m_worker.joinable();
   if (m_running && m_dialogParent && !m_watchedWindow) {
@@ -141,10 +143,22 @@ void CQtCountHost::DeliverRecord(std::unique_ptr<FileStatistics> record) {
   QMetaObject::invokeMethod(this, &CQtCountHost::ScheduleBatch, Qt::QueuedConnection);
 }
 
+void CQtCountHost::FileNotCounted(std::unique_ptr<FileStatistics> /*record*/, const CFileTypeRule& /*rule*/) {
+  ++m_unreadFiles;
+}
+
+void CQtCountHost::FolderWalked(const FolderWalkResult& walk) {
+  // A source folder that is not there is the window's own note.
+  const bool missing = (walk.result == ENOENT || walk.result == ENOTDIR) &&
+                       (walk.failedFolder.empty() || walk.failedFolder == walk.folder);
+  if (walk.countPhase && walk.result > 0 && !missing) ++m_unreadFolders;
+}
+
 void CQtCountHost::CountFinished(int32_t fileCount) {
-  CallOnWindowThread([this, fileCount] {
+  CallOnWindowThread([this, fileCount, files = m_unreadFiles, folders = m_unreadFolders] {
     MoveQueuedRecords();
     if (m_countFinished) m_countFinished(fileCount);
+    if (m_notRead) m_notRead(files, folders);
   });
 }
 

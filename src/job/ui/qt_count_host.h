@@ -61,6 +61,11 @@ class CQtCountHost : public QObject, public CountHost {
   // when nothing runs. Closing the dialog parent's window while the count
   // runs does this before the window closes.
   void CancelAndWait();
+  // Called on the window thread right after the count-finished callback
+  // with the files and folders the count could not read.
+  void SetNotReadHandler(std::function<void(int64_t files, int64_t folders)> handler) {
+    m_notRead = std::move(handler);
+  }
   // The dialog of the running count; null before it opens and after it closed.
   CProgressDlg* ProgressDialog() const { return m_dialog; }
   // Time between two batches of files moved into the table.
@@ -72,6 +77,8 @@ class CQtCountHost : public QObject, public CountHost {
   void Searched(int32_t found) override;
   bool QueryCancel() override;
   void DeliverRecord(std::unique_ptr<FileStatistics> record) override;
+  void FileNotCounted(std::unique_ptr<FileStatistics> record, const CFileTypeRule& rule) override;
+  void FolderWalked(const FolderWalkResult& walk) override;
   void CountFinished(int32_t fileCount) override;
   void CountEnd(int32_t lastResult) override;
 
@@ -99,6 +106,10 @@ class CQtCountHost : public QObject, public CountHost {
   QPointer<QWidget> m_watchedWindow;  // closing it waits for the count
   CResultTable& m_table;
   std::function<void(int32_t)> m_countFinished;
+  std::function<void(int64_t, int64_t)> m_notRead;
+  // Worker side until CountFinished hands them over.
+  int64_t m_unreadFiles = 0;
+  int64_t m_unreadFolders = 0;
   const std::thread::id m_windowThread;
   std::thread m_worker;
   bool m_running = false;

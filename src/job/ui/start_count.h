@@ -21,6 +21,9 @@ struct CountWindow {
   std::function<void()> clearResults;
   // After the last file reached the table: the summary (UpdateSummary).
   std::function<void(int32_t fileCount)> countFinished;
+  // Right after countFinished: how many files and folders could not be read
+  // (optional).
+  std::function<void(int64_t files, int64_t folders)> notRead;
 };
 
 // The Start command: with no ticked folder, says so and stops; otherwise
