@@ -11,8 +11,8 @@
 #include <QLabel>
 #include <QPalette>
 #include <QResizeEvent>
-#include <cmath>
 #include <QStringList>
+#include <cmath>
 
 #include "app/ui/main_app.h"
 #include "app/ui/src_dir_list_ctrl.h"
