@@ -183,7 +183,8 @@ class Ctx:
     def command(self, cmd: Sequence[str]) -> list:
         args = [str(a).format(**self.vars) if isinstance(a, str) else a for a in cmd]
         if args and args[0] == "CLI":
-            return [self.cli, "--grammar", self.grammar, "--filters", self.filters, "-q"] + args[1:]
+            # --no-ignore: the cases live in a build folder that Git ignores.
+            return [self.cli, "--grammar", self.grammar, "--filters", self.filters, "-q", "--no-ignore"] + args[1:]
         return args
 
     def env(self) -> dict:
