@@ -183,8 +183,7 @@ class Ctx:
     def command(self, cmd: Sequence[str]) -> list:
         args = [str(a).format(**self.vars) if isinstance(a, str) else a for a in cmd]
         if args and args[0] == "CLI":
-            # --no-ignore: the cases live in a build folder that Git ignores.
-            return [self.cli, "--grammar", self.grammar, "--filters", self.filters, "-q", "--no-ignore"] + args[1:]
+            return [self.cli, "--grammar", self.grammar, "--filters", self.filters, "-q"] + args[1:]
         return args
 
     def env(self) -> dict:
@@ -192,7 +191,10 @@ class Ctx:
         env.update({"HOME": self.home, "XDG_CONFIG_HOME": os.path.join(self.home, ".config"),
                     "XDG_DATA_HOME": os.path.join(self.home, ".local/share"),
                     "XDG_CACHE_HOME": os.path.join(self.home, ".cache"),
-                    "TMPDIR": self.dir, "LC_ALL": "C.UTF-8"})
+                    "TMPDIR": self.dir, "LC_ALL": "C.UTF-8",
+                    # The cases live in a build folder that Git ignores: no
+                    # repository above them is looked for.
+                    "GIT_CEILING_DIRECTORIES": os.path.dirname(self.dir)})
         env.pop("DISPLAY", None)
         env.pop("WAYLAND_DISPLAY", None)
         return env
