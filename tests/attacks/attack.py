@@ -296,13 +296,21 @@ class Ctx:
                 if proc.poll() is None:
                     time.sleep(0.5)  # let it settle: a frozen window shows and then stops answering
                     if "id" in window:
-                        # File > Exit, as a user leaves it: the settings are saved on the way out.
-                        for keys in (["windowfocus", "--sync", window["id"]], ["key", "--delay", "200", "alt+f", "x"]):
-                            subprocess.run(["xdotool"] + keys, env=env, capture_output=True,
-                                           stdin=subprocess.DEVNULL, timeout=10)
-                        try:
-                            proc.wait(timeout=10)
-                        except subprocess.TimeoutExpired:
+                        # File > Exit, as a user leaves it: the settings are saved on
+                        # the way out. On a busy machine the keys can reach the window
+                        # before it takes the focus, so they are sent again.
+                        for attempt in range(4):
+                            # A message box in front of the window goes first.
+                            for keys in (["windowfocus", "--sync", window["id"]],
+                                         ["key", "--delay", "200"] + (["Escape"] if attempt else []) + ["alt+f", "x"]):
+                                subprocess.run(["xdotool"] + keys, env=env, capture_output=True,
+                                               stdin=subprocess.DEVNULL, timeout=10)
+                            try:
+                                proc.wait(timeout=5)
+                                break
+                            except subprocess.TimeoutExpired:
+                                pass
+                        if proc.poll() is None:
                             window["unclosed"] = True
                     if proc.poll() is None:
                         proc.terminate()

@@ -39,7 +39,7 @@ DATA_FILE_ROWS = [
 # defaults and shows its window.
 APP_ROWS = [
     Case(f"app_damaged_{name.split('.')[0]}_{kind}", cmd=app_with(user_files(name, kind)), exit=0,
-         check=app_ran, timeout=60, needs=("app",))
+         check=app_ran, timeout=90, needs=("app",))
     for name in ("tallyfox.ini", "preferences.ini", "lang_grammar.xml", "filter_tree.xml")
     for kind in ("binary", "truncated", "huge", "nul")
 ] + [
@@ -47,7 +47,7 @@ APP_ROWS = [
          cmd=app_with(profile_text("tallyfox.ini",
                                    "[Main]\nWindowPlacement=-2147483648,99999999999,x,,,,,,,,\n"
                                    "[\xff\x00broken\nkey without value\n=\n" + "[s]\n" * 10000)),
-         exit=0, check=app_ran, timeout=60, needs=("app",)),
+         exit=0, check=app_ran, timeout=90, needs=("app",)),
 ]
 
 CASES = [
