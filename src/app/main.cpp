@@ -94,6 +94,8 @@ int main(int argc, char** argv) {
   QApplication application(qtArgc, qtArgv);
   qInstallMessageHandler(previous);
   QApplication::setApplicationName(QStringLiteral("tallyfox"));
+  // Lets the desktop match the window to its entry and icon (Wayland's app id).
+  QGuiApplication::setDesktopFileName(QStringLiteral("org.tallyfox.Tallyfox"));
 
   int result = 0;
   {
