@@ -36,6 +36,12 @@ class CliDiff : public CliTree {
     oldTree = dir / "old";
     newTree = dir / "new";
   }
+  // The trees may lie inside a work tree that ignores the temporary folder;
+  // what Git ignores is not what these tests are about.
+  CliRun Run(std::vector<std::string> extra) const {
+    extra.insert(extra.begin(), "--no-ignore");
+    return CliTree::Run(std::move(extra));
+  }
   std::string oldTree, newTree;
 };
 
