@@ -1,5 +1,7 @@
 #include "job/file_type_matcher.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <limits>
 
@@ -148,6 +150,14 @@ const CFileTypeRule* CFileTypeMatcher::FindInterpreter(std::string_view program)
 }
 
 const CFileTypeRule* CFileTypeMatcher::FindByFirstLine(const std::string& path, CStdioExFile& reader) const {
+  // Names with an extension that no rule knows are mostly data (.txt, .json,
+  // .dts); a script among them is run as a program, so only executable
+  // ones are read. A stat costs far less than a read.
+  const std::size_t slash = path.rfind('/');
+  if (path.find('.', slash == std::string::npos ? 0 : slash + 1) != std::string::npos) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0 || (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) == 0) return nullptr;
+  }
   if (!reader.Open(path)) return nullptr;
   std::string_view head;
   const CFileTypeRule* rule = nullptr;

@@ -32,7 +32,8 @@ class CFileTypeMatcher {
   const CFileTypeRule* FindInterpreter(std::string_view program) const;
   // The rule of the file's interpreter line: opens `path` with `reader` and
   // reads one small block of it; null when it is not such a file or cannot
-  // be read.
+  // be read. A name with an extension is read only when the file is
+  // executable.
   const CFileTypeRule* FindByFirstLine(const std::string& path, CStdioExFile& reader) const;
   // Bytes read by FindByFirstLine: far more than any interpreter line.
   static constexpr std::size_t kFirstLineBytes = 4096;

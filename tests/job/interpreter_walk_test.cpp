@@ -1,6 +1,7 @@
 // Scripts without a known name, found by their interpreter line with the
 // shipped data files, the walk and the counters.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <map>
 #include <string>
@@ -36,12 +37,15 @@ struct Script {
   const char* name;
   std::string_view content;
   const char* language;  // nullptr: not counted
+  bool executable = false;
 };
 
 const Script kScripts[] = {
     {"deploy", "#!/usr/bin/env python3\nprint('x')  # c\n", "Python"},
     {"configure", "#! /bin/sh\n# c\necho hi\n", "Shell (sh/Bash)"},
-    {"config.guess", "#!/bin/sh\necho guess\n", "Shell (sh/Bash)"},
+    // With an extension no rule knows: read only when executable.
+    {"config.guess", "#!/bin/sh\necho guess\n", "Shell (sh/Bash)", true},
+    {"notes.txt.in", "#!/bin/sh\necho data\n", nullptr},
     {"run-tests", "#!/usr/bin/env -S VAR=1 perl -w\nprint 1;\n", "Perl"},
     {"serve", "#!/usr/bin/node\nconsole.log(1)\n", "JavaScript"},
     {"crlf", "#!/bin/bash\r\necho\r\n", "Shell (sh/Bash)"},
@@ -65,7 +69,12 @@ class InterpreterWalk : public ::testing::Test {
     ASSERT_TRUE(m_registry.LoadGrammarFile(data + "lang_grammar.xml")) << m_registry.LastError();
     ASSERT_TRUE(m_tree.LoadFilterTree(data + "filter_tree.xml"));
     BuildFileTypeRules(m_tree, m_rules, m_registry);
-    for (const Script& script : kScripts) m_dir.Write(std::string("src/") + script.name, script.content);
+    for (const Script& script : kScripts) {
+      const std::string path = m_dir.Write(std::string("src/") + script.name, script.content);
+      if (script.executable) {
+        ASSERT_EQ(::chmod(path.c_str(), 0755), 0);
+      }
+    }
   }
 
   std::map<std::string, const CFileTypeRule*> Walk(const CFileTypeRuleList& rules) {

@@ -618,7 +618,9 @@ def docs_md(langs: list[Language], ordered: list[Language]) -> str:
       "when that is an interpreter line (`#!/bin/sh`, `#!/usr/bin/env python3`, `#!/usr/bin/env -S VAR=1 perl -w`),\n"
       "the group with a ticked `#!name` file type for its program counts it. The program matches by its\n"
       "name, else without its version suffix (`python3.11`, `perl5.36` and `guile-3.0` match `#!python`,\n"
-      "`#!perl` and `#!guile`). A tree without such file types never reads a file to choose its group.\n\n"
+      "`#!perl` and `#!guile`). A name with an extension is read only when the file is executable\n"
+      "(`config.guess`): names with unknown extensions are mostly data. A tree without such file types\n"
+      "never reads a file to choose its group.\n\n"
       "| Language | Interpreters |\n|---|---|\n")
     for lang in ordered:
         if lang.interpreters:
