@@ -28,6 +28,7 @@
 #include "filters/filter_tree.h"
 #include "job/count_job.h"
 #include "job/dir_enum.h"
+#include "job/git_revision.h"
 #include "languages/data_files.h"
 #include "languages/lang_grammar_registry.h"
 #include "platform/product_info.h"
@@ -140,8 +141,21 @@ int RunCli(const std::vector<std::string>& args) {
 
   auto job = std::make_unique<CountJob>();
   job->rules = std::move(settings.rules);
-  for (const std::string& path : options.paths) job->AddFolder(path);
+  for (const std::string& path : options.paths) {
+    if (!options.rev) {
+      job->AddFolder(path);
+      continue;
+    }
+    // Every problem of a revision is named before anything is counted.
+    std::string openError;
+    if (!CGitRevisionTree::Open(path, *options.rev, openError)) {
+      PrintCliError(openError);
+      return kExitFailure;
+    }
+    job->AddRevisionFolder(path, *options.rev);
+  }
   for (const std::string& path : job->folders) {
+    if (options.rev) break;
     struct stat st;
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
     const std::size_t slash = path.rfind('/');
@@ -174,7 +188,9 @@ int RunCli(const std::vector<std::string>& args) {
   for (const FolderWalkResult& walk : host.CountWalks()) {
     if (walk.result <= 0) continue;
     PathError e{walk.folder, walk.failedFolder.empty() ? walk.folder : walk.failedFolder, walk.result};
-    if (e.folder == e.root) {
+    if (!walk.message.empty()) {
+      PrintCliError(walk.message);
+    } else if (e.folder == e.root) {
       PrintCliError("cannot read " + Quoted(e.root) + ": " + ErrorText(e.code));
     } else {
       PrintCliError("cannot read " + Quoted(e.folder) + ": " + ErrorText(e.code) + "; the rest of " +

@@ -169,6 +169,18 @@ const std::vector<CliOptionSpec> kOptions = {
        o.excludeGlobs.push_back(v);
        return true;
      }},
+    {"--rev", nullptr, "REV", nullptr,
+     "count the Git revision REV (a branch, tag, commit or any git rev-parse\n"
+     "expression) of the repository holding each PATH, from its objects,\n"
+     "without a checkout",
+     [](CliOptions& o, std::string_view typed, const std::string& v, std::string& error) {
+       if (v.empty() || v[0] == '-') {
+         error = "option '" + std::string(typed) + "' needs a revision, not '" + v + "'";
+         return false;
+       }
+       o.rev = v;
+       return true;
+     }},
     {"--count-duplicates", nullptr, nullptr, nullptr,
      "count a file once for every PATH it is in (default: preferences.ini,\n"
      "where overlapping PATHs count each file once)",

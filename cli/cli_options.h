@@ -39,6 +39,7 @@ struct CliOptions {
   std::optional<bool> eachFileOnce;
   std::vector<std::string> excludeDirs;
   std::vector<std::string> excludeGlobs;
+  std::optional<std::string> rev;  // count this Git revision of each PATH
 };
 
 // The StatisticsMode with the mixed-line bits set as --mixed names them

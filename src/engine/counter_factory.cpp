@@ -50,16 +50,36 @@ std::unique_ptr<CLineCounter> CreateCounter(int32_t languageType, FileStatistics
   return CreateCounter(languageType, record, mode, CLangGrammarRegistry::GetInstance());
 }
 
-std::unique_ptr<FileStatistics> CountOneFile(const std::string& path, const CFileTypeRule& rule,
-                                             const CLangGrammarRegistry& registry, int32_t mode) {
+namespace {
+
+std::unique_ptr<FileStatistics> NewRecord(const std::string& path, const CFileTypeRule& rule) {
   auto record = std::make_unique<FileStatistics>();
   record->SetPath(path);
   record->languageType = rule.languageType;
   record->language = rule.languageName;
+  return record;
+}
+
+}  // namespace
+
+std::unique_ptr<FileStatistics> CountOneFile(const std::string& path, const CFileTypeRule& rule,
+                                             const CLangGrammarRegistry& registry, int32_t mode) {
+  auto record = NewRecord(path, rule);
   if (auto counter = CreateCounter(rule.languageType, *record, mode, registry)) {
     counter->CountFile();
   } else {
     brindle::Trace("File[%s], Lang[%s:%d]\n", path.c_str(), rule.languageName.c_str(), rule.languageType);
+  }
+  return record;
+}
+
+std::unique_ptr<FileStatistics> CountOneBuffer(const std::string& path, std::string_view data, const CFileTypeRule& rule,
+                                               const CLangGrammarRegistry& registry, int32_t mode) {
+  auto record = NewRecord(path, rule);
+  if (auto counter = CreateCounter(rule.languageType, *record, mode, registry)) {
+    CStdioExFile file;
+    file.OpenMemory(data);
+    counter->CountLines(file);
   }
   return record;
 }

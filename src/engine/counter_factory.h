@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/file_statistics.h"
 #include "engine/line_counter.h"
@@ -23,3 +24,6 @@ std::unique_ptr<FileStatistics> CountOneFile(const std::string& path, const CFil
                                              const CLangGrammarRegistry& registry, int32_t mode);
 // The same with the process-wide registry and options.
 std::unique_ptr<FileStatistics> CountOneFile(const std::string& path, const CFileTypeRule& rule);
+// Counts bytes held in memory as the file `path` would be counted.
+std::unique_ptr<FileStatistics> CountOneBuffer(const std::string& path, std::string_view data, const CFileTypeRule& rule,
+                                               const CLangGrammarRegistry& registry, int32_t mode);

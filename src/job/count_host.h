@@ -24,6 +24,7 @@ struct FolderWalkResult {
   std::string folder;        // as the job holds it
   int32_t result = 0;        // the walk's result, as EnumDirectoryIt gives it
   std::string failedFolder;  // when result > 0: the folder that could not be read
+  std::string message;       // when result > 0 for a Git revision: what went wrong
 };
 
 // What a visitor reports to the progress display. It lives on the worker's

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <charconv>
+#include <cerrno>
 #include <cstdio>
 #include <exception>
 #include <system_error>
@@ -26,11 +27,44 @@ int AskProgress(CountHost* progress, const ProgressInfo& info) {
   return progress ? progress->ProgressToDialog(info) : 0;
 }
 
+// The revision trees of a job's folders, opened once for both phases.
+struct RevisionTrees {
+  std::vector<std::unique_ptr<CGitRevisionTree>> trees;
+  std::vector<std::string> errors;
+  std::vector<bool> opened;
+};
+
 // One folder of the job; with countFilePaths a folder that names a regular
-// file is that file alone (visited when a rule accepts its name).
-int WalkJobFolder(const CountJob& job, const std::string& folder, FileVisitor& visitor, CancelPoll& poll,
-                  std::string& failedFolder, CWalkFilter* filter) {
+// file is that file alone (visited when a rule accepts its name). A folder
+// of a Git revision is walked in the repository's objects.
+int WalkJobFolder(const CountJob& job, std::size_t index, FileVisitor& visitor, CancelPoll& poll,
+                  std::string& failedFolder, std::string& message, CWalkFilter* filter, RevisionTrees& revisions) {
+  const std::string& folder = job.folders[index];
   failedFolder.clear();
+  message.clear();
+  if (const std::string& revision = job.RevisionOf(index); !revision.empty()) {
+    if (revisions.trees.size() <= index) {
+      revisions.trees.resize(job.folders.size());
+      revisions.errors.resize(job.folders.size());
+      revisions.opened.resize(job.folders.size());
+    }
+    if (!revisions.opened[index]) {
+      revisions.opened[index] = true;
+      revisions.trees[index] = CGitRevisionTree::Open(folder, revision, revisions.errors[index]);
+    }
+    int result = EIO;
+    if (revisions.trees[index]) {
+      result = revisions.trees[index]->Walk(folder, job.rules, job.includeSubfolders != 0, visitor, poll, filter,
+                                            message);
+    } else {
+      message = revisions.errors[index];
+    }
+    if (result > 0) {
+      failedFolder = folder;
+      brindle::Trace("Git revision %s of %s: %s\n", revision.c_str(), folder.c_str(), message.c_str());
+    }
+    return result;
+  }
   struct stat st;
   if (job.countFilePaths && ::stat(folder.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
     const std::size_t slash = folder.rfind('/');
@@ -47,12 +81,15 @@ int WalkJobFolder(const CountJob& job, const std::string& folder, FileVisitor& v
 }
 
 void ReportFolder(CountHost& host, bool countPhase, const std::string& folder, int result,
-                  const std::string& failedFolder) {
+                  const std::string& failedFolder, const std::string& message) {
   FolderWalkResult walk;
   walk.countPhase = countPhase;
   walk.folder = folder;
   walk.result = result;
-  if (result > 0) walk.failedFolder = failedFolder;
+  if (result > 0) {
+    walk.failedFolder = failedFolder;
+    walk.message = message;
+  }
   host.FolderWalked(walk);
 }
 
@@ -61,6 +98,18 @@ void ReportFolder(CountHost& host, bool countPhase, const std::string& folder, i
 void CountJob::AddFolder(std::string folder) {
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
   folders.push_back(std::move(folder));
+  if (!revisions.empty()) revisions.resize(folders.size());
+}
+
+void CountJob::AddRevisionFolder(std::string folder, std::string revision) {
+  AddFolder(std::move(folder));
+  revisions.resize(folders.size());
+  revisions.back() = std::move(revision);
+}
+
+const std::string& CountJob::RevisionOf(std::size_t index) const {
+  static const std::string none;
+  return index < revisions.size() ? revisions[index] : none;
 }
 
 // ---------------------------------------------------------------- search
@@ -102,6 +151,10 @@ struct CountFileVisitor::Pool {
   struct Slot {
     std::string path;
     const CFileTypeRule* rule = nullptr;
+    bool hasBlob = false;
+    BlobRef blob;
+    const FileStatistics* cached = nullptr;  // counts of the same blob, met before
+    bool readable = true;
     std::unique_ptr<FileStatistics> result;
     std::exception_ptr error;
     std::atomic<int> done{0};
@@ -135,17 +188,27 @@ struct CountFileVisitor::Pool {
   bool Empty() const { return m_filled == m_delivered; }
   const std::string& OldestPath() const { return m_slots[m_delivered % m_slots.size()].path; }
   const CFileTypeRule& OldestRule() const { return *m_slots[m_delivered % m_slots.size()].rule; }
+  // Of the oldest slot, valid until TakeOldest: its blob when it was
+  // counted from one that was not met before, and whether it could be read.
+  const BlobRef* OldestNewBlob() const {
+    const Slot& slot = m_slots[m_delivered % m_slots.size()];
+    return slot.hasBlob && !slot.cached ? &slot.blob : nullptr;
+  }
 
-  void Submit(const std::string& path, const CFileTypeRule& rule) {
+  void Submit(const std::string& path, const CFileTypeRule& rule, const BlobRef* blob, const FileStatistics* cached) {
     Slot& slot = m_slots[m_filled % m_slots.size()];
     slot.path.assign(path);
     slot.rule = &rule;
+    slot.hasBlob = blob != nullptr;
+    if (blob) slot.blob = *blob;
+    slot.cached = cached;
+    slot.readable = true;
     ++m_filled;
     m_submitted.store(m_filled);
     if (m_sleeping.load() > 0 && m_awakeIdle.load() == 0 && !m_waking.exchange(true)) WakeOne();
   }
 
-  std::unique_ptr<FileStatistics> TakeOldest() {
+  std::unique_ptr<FileStatistics> TakeOldest(bool* readable = nullptr) {
     Slot& slot = m_slots[m_delivered % m_slots.size()];
     for (int round = 0; round < SPIN_ROUNDS && slot.done.load(std::memory_order_acquire) == 0; ++round) CpuRelax();
     if (slot.done.load() == 0) {
@@ -154,6 +217,7 @@ struct CountFileVisitor::Pool {
       m_workerWaiting.store(false);
     }
     std::unique_ptr<FileStatistics> result = std::move(slot.result);
+    if (readable) *readable = slot.readable;
     std::exception_ptr error = std::exchange(slot.error, nullptr);
     slot.done.store(0, std::memory_order_relaxed);
     ++m_delivered;
@@ -248,7 +312,14 @@ struct CountFileVisitor::Pool {
     while (Claim(index)) {
       Slot& slot = m_slots[index % m_slots.size()];
       try {
-        slot.result = CountOneFile(slot.path, *slot.rule, m_registry, m_statisticsMode);
+        if (slot.cached) {
+          slot.result = std::make_unique<FileStatistics>(*slot.cached);
+          slot.result->SetPath(slot.path);
+        } else if (slot.hasBlob) {
+          slot.result = CountOneBlob(slot.path, slot.blob, *slot.rule, m_registry, m_statisticsMode, &slot.readable);
+        } else {
+          slot.result = CountOneFile(slot.path, *slot.rule, m_registry, m_statisticsMode);
+        }
       } catch (...) {
         slot.error = std::current_exception();
       }
@@ -289,7 +360,27 @@ CountFileVisitor::~CountFileVisitor() = default;
 
 int CountFileVisitor::PoolThreads() const { return m_pool ? m_pool->ThreadCount() : 0; }
 
-int CountFileVisitor::Visit(const std::string& path, const CFileTypeRule& rule) {
+std::unique_ptr<FileStatistics> CountFileVisitor::CountNow(const std::string& path, const CFileTypeRule& rule,
+                                                           const BlobRef* blob) {
+  if (!blob) return CountOneFile(path, rule, m_registry, m_statisticsMode);
+  const std::string key = blob->oid + ":" + std::to_string(rule.languageType);
+  if (const auto it = m_blobCounts.find(key); it != m_blobCounts.end()) {
+    auto record = std::make_unique<FileStatistics>(it->second);
+    record->SetPath(path);
+    return record;
+  }
+  bool readable = true;
+  std::unique_ptr<FileStatistics> record =
+      CountOneBlob(path, *blob, rule, m_registry, m_statisticsMode, &readable);
+  if (readable) {
+    m_blobCounts.emplace(key, *record);
+  } else {
+    m_unreadable.push_back(path);
+  }
+  return record;
+}
+
+int CountFileVisitor::Submit(const std::string& path, const CFileTypeRule& rule, const BlobRef* blob) {
   if (m_stopped) return -1;
   if (!m_pool) {
     ++m_nCount;
@@ -299,12 +390,23 @@ int CountFileVisitor::Visit(const std::string& path, const CFileTypeRule& rule) 
       m_stopped = true;
       return -1;
     }
-    Deliver(CountOneFile(path, rule, m_registry, m_statisticsMode), rule);
+    Deliver(CountNow(path, rule, blob), rule);
     return m_nCount;
   }
   if (m_pool->Full() && DeliverOldest() < 0) return -1;
-  m_pool->Submit(path, rule);
+  const FileStatistics* cached = nullptr;
+  if (blob) {
+    const auto it = m_blobCounts.find(blob->oid + ":" + std::to_string(rule.languageType));
+    if (it != m_blobCounts.end()) cached = &it->second;
+  }
+  m_pool->Submit(path, rule, blob, cached);
   return m_nCount;
+}
+
+int CountFileVisitor::Visit(const std::string& path, const CFileTypeRule& rule) { return Submit(path, rule, nullptr); }
+
+int CountFileVisitor::VisitContent(const std::string& path, const CFileTypeRule& rule, const BlobRef& blob) {
+  return Submit(path, rule, &blob);
 }
 
 int CountFileVisitor::DeliverOldest() {
@@ -316,7 +418,18 @@ int CountFileVisitor::DeliverOldest() {
     return -1;
   }
   const CFileTypeRule& rule = m_pool->OldestRule();
-  Deliver(m_pool->TakeOldest(), rule);
+  std::string newBlob;
+  if (const BlobRef* blob = m_pool->OldestNewBlob()) newBlob = blob->oid + ":" + std::to_string(rule.languageType);
+  bool readable = true;
+  std::unique_ptr<FileStatistics> record = m_pool->TakeOldest(&readable);
+  if (!newBlob.empty()) {
+    if (readable) {
+      m_blobCounts.emplace(newBlob, *record);
+    } else {
+      m_unreadable.push_back(record->path);
+    }
+  }
+  Deliver(std::move(record), rule);
   return m_nCount;
 }
 
@@ -370,16 +483,19 @@ int CountWorkerProc(std::unique_ptr<CountJob> job, CountHost& host) {
   int result = 0;
   int32_t found = 0;
   std::string failedFolder;
+  std::string message;
   std::unique_ptr<CWalkFilter> filter;
   if (job->walk.Active()) filter = std::make_unique<CWalkFilter>(job->walk);
+  RevisionTrees revisionTrees;
   {
     if (filter) filter->StartPhase();
     SearchFileVisitor search(progress);
-    for (const std::string& folder : job->folders) {
+    for (std::size_t i = 0; i < job->folders.size(); ++i) {
+      const std::string& folder = job->folders[i];
       const int before = search.GetCount();
-      result = WalkJobFolder(*job, folder, search, poll, failedFolder, filter.get());
+      result = WalkJobFolder(*job, i, search, poll, failedFolder, message, filter.get(), revisionTrees);
       brindle::Trace("[SEARCH]: dir=%s, count=%d", folder.c_str(), search.GetCount() - before);
-      ReportFolder(host, false, folder, result, failedFolder);
+      ReportFolder(host, false, folder, result, failedFolder, message);
       if (result < 0) break;
     }
     phase.Stamp();
@@ -403,9 +519,11 @@ int CountWorkerProc(std::unique_ptr<CountJob> job, CountHost& host) {
     if (filter) filter->StartPhase();
     poll.Restart();
     phase.Reset();
-    for (const std::string& folder : job->folders) {
+    for (std::size_t i = 0; i < job->folders.size(); ++i) {
+      const std::string& folder = job->folders[i];
       const int before = count.GetCount();
-      result = WalkJobFolder(*job, folder, count, poll, failedFolder, filter.get());
+      const std::size_t unreadableBefore = count.UnreadableBlobs().size();
+      result = WalkJobFolder(*job, i, count, poll, failedFolder, message, filter.get(), revisionTrees);
       // Files of this folder still in flight are delivered before its trace
       // line, also after a read error; after a stop they are dropped.
       if (result >= 0) {
@@ -413,7 +531,14 @@ int CountWorkerProc(std::unique_ptr<CountJob> job, CountHost& host) {
         if (flushed < 0) result = flushed;
       }
       brindle::Trace("[COUNT]: dir=%s, count=%d", folder.c_str(), count.GetCount() - before);
-      ReportFolder(host, true, folder, result, failedFolder);
+      if (result == 0 && count.UnreadableBlobs().size() > unreadableBefore) {
+        // A blob that cannot be read is a damaged repository: the folder
+        // fails, naming the first such file.
+        result = EIO;
+        failedFolder = folder;
+        message = "the contents of " + count.UnreadableBlobs()[unreadableBefore] + " cannot be read (a damaged repository?)";
+      }
+      ReportFolder(host, true, folder, result, failedFolder, message);
       if (result < 0) break;
     }
     phase.Stamp();

@@ -4,12 +4,14 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/file_statistics.h"
 #include "filters/file_type_rules.h"
 #include "job/count_host.h"
 #include "job/dir_enum.h"
+#include "job/git_revision.h"
 #include "job/stopwatch.h"
 #include "job/walk_filter.h"
 
@@ -35,9 +37,15 @@ struct CountJob {
   int32_t readAheadThreads = 0;
   // Ignore rules, excluded folders, each file once; all off by default.
   WalkSettings walk;
+  // Beside folders: the Git revision each folder is counted at, "" for the
+  // files on disk (empty when no folder has one).
+  std::vector<std::string> revisions;
 
   // Appends a folder with its trailing '/' removed ("/" stays "/").
   void AddFolder(std::string folder);
+  // The same for a folder of a Git revision.
+  void AddRevisionFolder(std::string folder, std::string revision);
+  const std::string& RevisionOf(std::size_t index) const;
 };
 
 // More counting threads than this are clamped.
@@ -70,6 +78,11 @@ class CountFileVisitor : public FileVisitor {
   CountFileVisitor& operator=(const CountFileVisitor&) = delete;
 
   int Visit(const std::string& path, const CFileTypeRule& rule) override;
+  // Counted from the blob; a blob met before (with the same language) is
+  // not counted again.
+  int VisitContent(const std::string& path, const CFileTypeRule& rule, const BlobRef& blob) override;
+  // Blobs that could not be read (counted as empty).
+  const std::vector<std::string>& UnreadableBlobs() const { return m_unreadable; }
   // Files whose progress message has been sent.
   int GetCount() const override { return m_nCount; }
 
@@ -84,6 +97,8 @@ class CountFileVisitor : public FileVisitor {
 
   int DeliverOldest();
   void Deliver(std::unique_ptr<FileStatistics> record, const CFileTypeRule& rule);
+  int Submit(const std::string& path, const CFileTypeRule& rule, const BlobRef* blob);
+  std::unique_ptr<FileStatistics> CountNow(const std::string& path, const CFileTypeRule& rule, const BlobRef* blob);
 
   CountHost& m_owner;
   CountHost* m_progress;
@@ -93,6 +108,9 @@ class CountFileVisitor : public FileVisitor {
   bool m_stopped = false;  // a progress answer stopped the job
   ProgressInfo m_info;
   std::unique_ptr<Pool> m_pool;
+  // Counts of the blobs met so far, by object name and language.
+  std::unordered_map<std::string, FileStatistics> m_blobCounts;
+  std::vector<std::string> m_unreadable;
 };
 
 // Asks the progress display whether the user cancelled, at most every 30 ms.

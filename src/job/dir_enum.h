@@ -6,6 +6,7 @@
 #include "filters/file_type_rules.h"
 
 class CWalkFilter;
+struct BlobRef;
 
 class FileVisitor {
  public:
@@ -13,6 +14,11 @@ class FileVisitor {
   // Called once for each matched file; >= 0 goes on, a negative value stops.
   virtual int Visit(const std::string& path, const CFileTypeRule& rule) = 0;
   virtual int GetCount() const = 0;
+  // A file of a Git revision, whose bytes are the blob; a visitor that
+  // does not read files takes it as any other.
+  virtual int VisitContent(const std::string& path, const CFileTypeRule& rule, const BlobRef& /*blob*/) {
+    return Visit(path, rule);
+  }
 };
 
 class CancelPoll {

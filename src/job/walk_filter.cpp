@@ -192,3 +192,8 @@ bool CWalkFilter::TakeSingleFile(const std::string& path) {
   const std::shared_ptr<const CWalkScope> scope = BuildScope(folder);
   return scope && Judge(*scope, std::string_view(real).substr(slash + 1), false) != Verdict::Skip;
 }
+
+bool CWalkFilter::TakeRevisionPath(const std::string& key) {
+  // Not a path on disk: a prefix no real path has keeps them apart.
+  return !m_settings.eachFileOnce || m_seenFolders.insert("rev:" + key).second;
+}

@@ -70,6 +70,9 @@ class CWalkFilter {
   bool TakeFile(const CWalkScope& scope, std::string_view name);
   // A path given as a file: whether to visit it (each file once).
   bool TakeSingleFile(const std::string& path);
+  // A folder of a revision, named by repository, commit and path: false
+  // when it was taken already (each file once).
+  bool TakeRevisionPath(const std::string& key);
 
   const WalkSettings& Settings() const { return m_settings; }
 

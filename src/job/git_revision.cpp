@@ -1,0 +1,410 @@
+#include "job/git_revision.h"
+
+#include <git2.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <deque>
+#include <unordered_map>
+#include <utility>
+
+#include "engine/counter_factory.h"
+#include "job/dir_enum.h"
+#include "job/file_type_matcher.h"
+#include "job/git_work_tree.h"
+#include "job/walk_filter.h"
+#include "platform/trace.h"
+
+namespace {
+
+std::string GitMessage() {
+  const git_error* e = git_error_last();
+  return e && e->message ? e->message : "unknown error";
+}
+
+std::string Quoted(const std::string& text) { return "'" + text + "'"; }
+
+std::string Hex(const git_oid* oid) {
+  char buffer[GIT_OID_HEXSZ + 1];
+  git_oid_tostr(buffer, sizeof buffer, oid);
+  return buffer;
+}
+
+std::string RealPath(const std::string& path) {
+  char buffer[PATH_MAX];
+  return ::realpath(path.c_str(), buffer) ? std::string(buffer) : std::string();
+}
+
+template <class T, void (*Free)(T*)>
+struct Owned {
+  T* ptr = nullptr;
+  Owned() = default;
+  explicit Owned(T* p) : ptr(p) {}
+  Owned(Owned&& other) noexcept : ptr(std::exchange(other.ptr, nullptr)) {}
+  Owned& operator=(Owned&& other) noexcept {
+    std::swap(ptr, other.ptr);
+    return *this;
+  }
+  ~Owned() {
+    if (ptr) Free(ptr);
+  }
+  T** out() { return &ptr; }
+};
+
+using Repo = Owned<git_repository, git_repository_free>;
+using Tree = Owned<git_tree, git_tree_free>;
+using Object = Owned<git_object, git_object_free>;
+using Blob = Owned<git_blob, git_blob_free>;
+using TreeEntry = Owned<git_tree_entry, git_tree_entry_free>;
+
+// Resolves a link's target against the folder holding the link; false when
+// it leaves the tree.
+bool JoinTarget(std::string_view folder, std::string_view target, std::string& out) {
+  if (target.empty() || target[0] == '/') return false;
+  std::vector<std::string_view> parts;
+  const auto add = [&parts](std::string_view text) {
+    while (!text.empty()) {
+      const std::size_t slash = text.find('/');
+      const std::string_view part = text.substr(0, slash);
+      text = slash == std::string_view::npos ? std::string_view() : text.substr(slash + 1);
+      if (part.empty() || part == ".") continue;
+      if (part == "..") {
+        if (parts.empty()) return false;
+        parts.pop_back();
+      } else {
+        parts.push_back(part);
+      }
+    }
+    return true;
+  };
+  if (!add(folder) || !add(target) || parts.empty()) return false;
+  out.clear();
+  for (const std::string_view part : parts) {
+    if (!out.empty()) out.push_back('/');
+    out.append(part);
+  }
+  return true;
+}
+
+}  // namespace
+
+struct CGitRevisionTree::Impl {
+  Repo repo;
+  Tree root;    // the commit's whole tree
+  Tree folder;  // the folder counted; null when it is a single file
+  std::string fileName;  // the single file's name
+  std::string fileOid;
+  std::string fileFolder;  // the folder holding it, below the root
+};
+
+CGitRevisionTree::~CGitRevisionTree() = default;
+
+std::unique_ptr<CGitRevisionTree> CGitRevisionTree::Open(const std::string& path, const std::string& rev,
+                                                         std::string& error) {
+  GitLibraryInit();
+  // The part of PATH that exists on disk finds the repository; the rest
+  // names folders that only the revision may have.
+  std::string probe = path.empty() ? std::string(".") : path;
+  while (probe.size() > 1 && probe.back() == '/') probe.pop_back();
+  std::vector<std::string> missing;
+  struct stat st;
+  while (::stat(probe.c_str(), &st) != 0) {
+    const std::size_t slash = probe.rfind('/');
+    missing.insert(missing.begin(), slash == std::string::npos ? probe : probe.substr(slash + 1));
+    if (slash == std::string::npos) {
+      probe = ".";
+    } else {
+      probe = slash == 0 ? std::string("/") : probe.substr(0, slash);
+    }
+  }
+  if (!S_ISDIR(st.st_mode)) {
+    const std::size_t slash = probe.rfind('/');
+    missing.insert(missing.begin(), slash == std::string::npos ? probe : probe.substr(slash + 1));
+    probe = slash == std::string::npos ? std::string(".") : (slash == 0 ? std::string("/") : probe.substr(0, slash));
+  }
+
+  auto tree = std::unique_ptr<CGitRevisionTree>(new CGitRevisionTree());
+  tree->m_impl = std::make_unique<Impl>();
+  Impl& impl = *tree->m_impl;
+  const char* ceiling = std::getenv("GIT_CEILING_DIRECTORIES");
+  const int rc = git_repository_open_ext(impl.repo.out(), probe.c_str(), 0, ceiling && *ceiling ? ceiling : nullptr);
+  if (rc == GIT_ENOTFOUND) {
+    error = Quoted(path) + " is not in a Git repository";
+    return nullptr;
+  }
+  if (rc != 0) {
+    error = "the Git repository holding " + Quoted(path) + " cannot be opened: " + GitMessage();
+    return nullptr;
+  }
+  git_repository* repo = impl.repo.ptr;
+  tree->m_gitdir = git_repository_path(repo);
+
+  std::string below;
+  if (const char* workdir = git_repository_workdir(repo)) {
+    std::string root = RealPath(workdir);
+    const std::string real = RealPath(probe);
+    if (!root.empty() && root.back() != '/') root.push_back('/');
+    const std::string folder = real + "/";
+    if (root.empty() || folder.compare(0, root.size(), root) != 0) {
+      error = Quoted(path) + " is not in the work tree of the repository at " + Quoted(workdir);
+      return nullptr;
+    }
+    below = folder.substr(root.size());
+    if (!below.empty()) below.pop_back();
+  }
+  for (const std::string& part : missing) below += (below.empty() ? "" : "/") + part;
+  tree->m_folder = below;
+
+  Object object;
+  if (git_revparse_single(object.out(), repo, rev.c_str()) != 0) {
+    const std::string where = git_repository_workdir(repo) ? git_repository_workdir(repo) : tree->m_gitdir;
+    error = "no revision " + Quoted(rev) + " in the repository at " + Quoted(where);
+    if (git_repository_is_shallow(repo) == 1) error += " (a shallow clone: its history is cut off)";
+    return nullptr;
+  }
+  Object commit;
+  if (git_object_peel(commit.out(), object.ptr, GIT_OBJECT_COMMIT) != 0) {
+    error = Quoted(rev) + " does not name a commit: " + GitMessage();
+    return nullptr;
+  }
+  tree->m_commit = Hex(git_object_id(commit.ptr));
+  if (git_commit_tree(impl.root.out(), reinterpret_cast<git_commit*>(commit.ptr)) != 0) {
+    error = "the tree of " + Quoted(rev) + " cannot be read (a damaged repository?): " + GitMessage();
+    return nullptr;
+  }
+  if (below.empty()) {
+    if (git_tree_dup(impl.folder.out(), impl.root.ptr) != 0) {
+      error = "the tree of " + Quoted(rev) + " cannot be read: " + GitMessage();
+      return nullptr;
+    }
+    return tree;
+  }
+  TreeEntry entry;
+  if (git_tree_entry_bypath(entry.out(), impl.root.ptr, below.c_str()) != 0) {
+    error = Quoted(below) + " is not in the tree of " + Quoted(rev);
+    return nullptr;
+  }
+  const git_object_t type = git_tree_entry_type(entry.ptr);
+  if (type == GIT_OBJECT_BLOB) {
+    const std::size_t slash = below.rfind('/');
+    impl.fileName = slash == std::string::npos ? below : below.substr(slash + 1);
+    impl.fileFolder = slash == std::string::npos ? std::string() : below.substr(0, slash);
+    impl.fileOid = Hex(git_tree_entry_id(entry.ptr));
+    return tree;
+  }
+  if (type != GIT_OBJECT_TREE) {
+    error = Quoted(below) + " of " + Quoted(rev) + " is a submodule, not a folder";
+    return nullptr;
+  }
+  if (git_tree_lookup(impl.folder.out(), repo, git_tree_entry_id(entry.ptr)) != 0) {
+    error = "the folder " + Quoted(below) + " of " + Quoted(rev) + " cannot be read (a damaged repository?): " +
+            GitMessage();
+    return nullptr;
+  }
+  return tree;
+}
+
+namespace {
+
+// The blob a link leads to within the tree, following links up to a few
+// times; false for a link out of the tree, to a folder or to nothing.
+bool ResolveLink(git_repository* repo, git_tree* root, std::string folder, const git_oid* linkBlob,
+                 git_oid& target) {
+  git_oid current = *linkBlob;
+  std::string path;
+  for (int hop = 0; hop < 8; ++hop) {
+    Blob blob;
+    if (git_blob_lookup(blob.out(), repo, &current) != 0) return false;
+    const std::string_view text(static_cast<const char*>(git_blob_rawcontent(blob.ptr)),
+                                static_cast<std::size_t>(git_blob_rawsize(blob.ptr)));
+    if (!JoinTarget(folder, text, path)) return false;
+    TreeEntry entry;
+    if (git_tree_entry_bypath(entry.out(), root, path.c_str()) != 0) return false;
+    if (git_tree_entry_type(entry.ptr) != GIT_OBJECT_BLOB) return false;
+    current = *git_tree_entry_id(entry.ptr);
+    if (git_tree_entry_filemode(entry.ptr) != GIT_FILEMODE_LINK) {
+      target = current;
+      return true;
+    }
+    const std::size_t slash = path.rfind('/');
+    folder = slash == std::string::npos ? std::string() : path.substr(0, slash);
+  }
+  return false;
+}
+
+}  // namespace
+
+int CGitRevisionTree::Walk(const std::string& displayRoot, const CFileTypeRuleList& rules, bool includeSubfolders,
+                           FileVisitor& visitor, CancelPoll& poll, CWalkFilter* filter, std::string& error) {
+  Impl& impl = *m_impl;
+  git_repository* repo = impl.repo.ptr;
+  const CFileTypeMatcher matcher(rules);
+  std::string scratch;
+  std::string path;
+  const std::string base = displayRoot.empty() || displayRoot.back() == '/' ? displayRoot : displayRoot + "/";
+
+  if (!impl.folder.ptr) {
+    // A single file of the revision.
+    const CFileTypeRule* rule = matcher.Find(impl.fileName.c_str(), scratch);
+    if (!rule) return 0;
+    if (filter && !filter->TakeRevisionPath(m_gitdir + ":" + m_commit + ":" + m_folder)) return 0;
+    if (poll.ShouldStop()) return -1;
+    const int result = visitor.VisitContent(displayRoot, *rule, BlobRef{m_gitdir, impl.fileOid});
+    return result < 0 ? result : 0;
+  }
+
+  struct Queued {
+    Tree tree;
+    std::string below;     // below the counted folder: "" or "a/b/"
+    std::shared_ptr<const CWalkScope> scope;
+  };
+  std::deque<Queued> queue;
+  {
+    Tree first;
+    git_tree_dup(first.out(), impl.folder.ptr);
+    queue.push_back({std::move(first), std::string(), std::make_shared<CWalkScope>()});
+  }
+  while (!queue.empty()) {
+    Queued current = std::move(queue.front());
+    queue.pop_front();
+    std::string fromRoot = m_folder + (m_folder.empty() || current.below.empty() ? "" : "/") + current.below;
+    if (!fromRoot.empty() && fromRoot.back() == '/') fromRoot.pop_back();
+    if (filter && !filter->TakeRevisionPath(m_gitdir + ":" + m_commit + ":" + fromRoot)) continue;
+    const std::size_t count = git_tree_entrycount(current.tree.ptr);
+    for (std::size_t i = 0; i < count; ++i) {
+      if (poll.ShouldStop()) {
+        brindle::Trace("The EnumDirectoryIt process is cancelled\n");
+        return -1;
+      }
+      const git_tree_entry* entry = git_tree_entry_byindex(current.tree.ptr, i);
+      const char* name = git_tree_entry_name(entry);
+      if (name[0] == '.') continue;
+      const git_object_t type = git_tree_entry_type(entry);
+      if (type == GIT_OBJECT_TREE) {
+        if (!includeSubfolders) continue;
+        if (filter && filter->TakeFolder(*current.scope, name) == CWalkFilter::Verdict::Skip) continue;
+        Tree sub;
+        if (git_tree_lookup(sub.out(), repo, git_tree_entry_id(entry)) != 0) {
+          error = "the folder " + Quoted(fromRoot + (fromRoot.empty() ? "" : "/") + name) + " of commit " + m_commit +
+                  " cannot be read (a damaged repository?): " + GitMessage();
+          return EIO;
+        }
+        auto scope = std::make_shared<CWalkScope>();
+        scope->belowRoot = current.below + name + "/";
+        queue.push_back({std::move(sub), scope->belowRoot, scope});
+        continue;
+      }
+      if (type != GIT_OBJECT_BLOB) continue;  // a submodule: an empty folder in a checkout
+      const CFileTypeRule* rule = matcher.Find(name, scratch);
+      if (!rule) continue;
+      if (filter && !filter->TakeFile(*current.scope, name)) continue;
+      git_oid oid = *git_tree_entry_id(entry);
+      if (git_tree_entry_filemode(entry) == GIT_FILEMODE_LINK &&
+          !ResolveLink(repo, impl.root.ptr, fromRoot, git_tree_entry_id(entry), oid)) {
+        continue;
+      }
+      path.assign(base).append(current.below).append(name);
+      const int result = visitor.VisitContent(path, *rule, BlobRef{m_gitdir, Hex(&oid)});
+      if (result < 0) {
+        brindle::Trace("FileVisitor request to quit\n");
+        return result;
+      }
+    }
+  }
+  return 0;
+}
+
+namespace {
+
+// Each counting thread reads blobs through a repository of its own.
+class ThreadRepos {
+ public:
+  ~ThreadRepos() {
+    for (auto& [gitdir, repo] : m_repos) git_repository_free(repo);
+  }
+  git_repository* Get(const std::string& gitdir) {
+    auto it = m_repos.find(gitdir);
+    if (it != m_repos.end()) return it->second;
+    git_repository* repo = nullptr;
+    if (git_repository_open_ext(&repo, gitdir.c_str(), GIT_REPOSITORY_OPEN_NO_SEARCH, nullptr) != 0) return nullptr;
+    m_repos.emplace(gitdir, repo);
+    return repo;
+  }
+
+ private:
+  std::unordered_map<std::string, git_repository*> m_repos;
+};
+
+}  // namespace
+
+std::unique_ptr<FileStatistics> CountOneBlob(const std::string& path, const BlobRef& ref, const CFileTypeRule& rule,
+                                             const CLangGrammarRegistry& registry, int32_t mode, bool* readable) {
+  GitLibraryInit();
+  thread_local ThreadRepos repos;
+  git_repository* repo = repos.Get(ref.gitdir);
+  git_oid oid;
+  Blob blob;
+  if (!repo || git_oid_fromstr(&oid, ref.oid.c_str()) != 0 || git_blob_lookup(blob.out(), repo, &oid) != 0) {
+    brindle::Trace("Blob %s of %s not read: %s", ref.oid.c_str(), path.c_str(), GitMessage().c_str());
+    if (readable) *readable = false;
+    return CountOneBuffer(path, std::string_view(), rule, registry, mode);
+  }
+  if (readable) *readable = true;
+  const std::string_view data(static_cast<const char*>(git_blob_rawcontent(blob.ptr)),
+                              static_cast<std::size_t>(git_blob_rawsize(blob.ptr)));
+  return CountOneBuffer(path, data, rule, registry, mode);
+}
+
+bool ListRevisions(const std::string& folder, std::size_t recentCommits, std::vector<RevisionChoice>& choices,
+                   std::string& error) {
+  GitLibraryInit();
+  choices.clear();
+  Repo repo;
+  const char* ceiling = std::getenv("GIT_CEILING_DIRECTORIES");
+  const int rc = git_repository_open_ext(repo.out(), folder.c_str(), 0, ceiling && *ceiling ? ceiling : nullptr);
+  if (rc != 0) {
+    error = rc == GIT_ENOTFOUND ? Quoted(folder) + " is not in a Git repository"
+                                : "the Git repository holding " + Quoted(folder) + " cannot be opened: " + GitMessage();
+    return false;
+  }
+  git_branch_iterator* branches = nullptr;
+  if (git_branch_iterator_new(&branches, repo.ptr, GIT_BRANCH_LOCAL) == 0) {
+    git_reference* ref = nullptr;
+    git_branch_t kind;
+    while (git_branch_next(&ref, &kind, branches) == 0) {
+      const char* name = nullptr;
+      if (git_branch_name(&name, ref) == 0 && name) choices.push_back({name, "branch"});
+      git_reference_free(ref);
+    }
+    git_branch_iterator_free(branches);
+  }
+  git_strarray tags = {nullptr, 0};
+  if (git_tag_list(&tags, repo.ptr) == 0) {
+    for (std::size_t i = 0; i < tags.count; ++i) choices.push_back({tags.strings[i], "tag"});
+    git_strarray_dispose(&tags);
+  }
+  git_revwalk* walk = nullptr;
+  if (recentCommits > 0 && git_revwalk_new(&walk, repo.ptr) == 0) {
+    git_revwalk_sorting(walk, GIT_SORT_TIME);
+    if (git_revwalk_push_head(walk) == 0) {
+      git_oid oid;
+      for (std::size_t n = 0; n < recentCommits && git_revwalk_next(&oid, walk) == 0; ++n) {
+        git_commit* commit = nullptr;
+        std::string summary;
+        if (git_commit_lookup(&commit, repo.ptr, &oid) == 0) {
+          if (const char* s = git_commit_summary(commit)) summary = s;
+          git_commit_free(commit);
+        }
+        choices.push_back({Hex(&oid).substr(0, 12), summary});
+      }
+    }
+    git_revwalk_free(walk);
+  }
+  if (choices.empty()) {
+    error = "the repository holding " + Quoted(folder) + " has no branch, tag or commit yet";
+    return false;
+  }
+  return true;
+}

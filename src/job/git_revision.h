@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/file_statistics.h"
+#include "filters/file_type_rules.h"
+
+class CancelPoll;
+class CLangGrammarRegistry;
+class CWalkFilter;
+class FileVisitor;
+
+// A file of a revision: which blob of which repository holds its bytes.
+struct BlobRef {
+  std::string gitdir;  // the repository's .git folder
+  std::string oid;     // the blob's object name (hex)
+};
+
+// The tree of one commit at one folder, read from the repository's objects
+// without a checkout (the work tree and the index are never touched).
+class CGitRevisionTree {
+ public:
+  // The folder `path` (on disk, or a folder of the revision that the work
+  // tree no longer has) of the commit `rev` (anything git rev-parse takes)
+  // of the repository holding it. Null with a message naming the problem
+  // when there is no repository, no such revision, no such folder in it, or
+  // the repository is shallow or damaged where it matters.
+  static std::unique_ptr<CGitRevisionTree> Open(const std::string& path, const std::string& rev, std::string& error);
+  ~CGitRevisionTree();
+  CGitRevisionTree(const CGitRevisionTree&) = delete;
+  CGitRevisionTree& operator=(const CGitRevisionTree&) = delete;
+
+  // Walks the folder as EnumDirectoryIt walks one on disk: breadth-first,
+  // hidden names skipped, the file type rules, the filter's excluded folders
+  // and globs (every file of a revision is tracked, so Git's ignore rules
+  // leave nothing out), the poll before every entry. Files are handed to
+  // VisitContent with their path under `displayRoot`. A link is taken as the
+  // file it leads to inside the tree; submodules are empty folders. Returns
+  // 0, the visitor's negative result or -1 when stopped, or EIO when an
+  // object cannot be read, with `error` naming it.
+  int Walk(const std::string& displayRoot, const CFileTypeRuleList& rules, bool includeSubfolders,
+           FileVisitor& visitor, CancelPoll& poll, CWalkFilter* filter, std::string& error);
+
+  // The commit's object name (hex) and the folder below the work tree's root.
+  const std::string& CommitId() const { return m_commit; }
+  const std::string& Folder() const { return m_folder; }
+  const std::string& GitDir() const { return m_gitdir; }
+
+ private:
+  CGitRevisionTree() = default;
+  struct Impl;
+  std::unique_ptr<Impl> m_impl;
+  std::string m_commit;
+  std::string m_folder;  // "" or "a/b"
+  std::string m_gitdir;
+};
+
+// Counts a blob as the file `path` would be counted. Callable from any
+// thread (each opens the repository for itself). A blob that cannot be
+// read gives a record with zero counts and false in `readable`.
+std::unique_ptr<FileStatistics> CountOneBlob(const std::string& path, const BlobRef& blob, const CFileTypeRule& rule,
+                                             const CLangGrammarRegistry& registry, int32_t mode,
+                                             bool* readable = nullptr);
+
+// Branches, tags and recent commits of the repository holding `folder`,
+// for a choice in the application: the names as git rev-parse takes them
+// ("main", "v1.0", or a commit id), each with a line that describes it.
+struct RevisionChoice {
+  std::string rev;
+  std::string description;
+};
+bool ListRevisions(const std::string& folder, std::size_t recentCommits, std::vector<RevisionChoice>& choices,
+                   std::string& error);
