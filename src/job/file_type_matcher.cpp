@@ -161,11 +161,14 @@ const CFileTypeRule* CFileTypeMatcher::FindByFirstLine(const std::string& path, 
   if (!reader.Open(path)) return nullptr;
   std::string_view head;
   const CFileTypeRule* rule = nullptr;
-  if (reader.ReadHead(head, kFirstLineBytes)) {
-    std::string_view line = head.substr(0, head.find('\n'));
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    rule = FindInterpreter(InterpreterOfLine(line));
-  }
+  if (reader.ReadHead(head, kFirstLineBytes)) rule = FindByHead(head);
   reader.Close();
   return rule;
+}
+
+const CFileTypeRule* CFileTypeMatcher::FindByHead(std::string_view head) const {
+  head = head.substr(0, kFirstLineBytes);
+  std::string_view line = head.substr(0, head.find('\n'));
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return FindInterpreter(InterpreterOfLine(line));
 }

@@ -35,6 +35,8 @@ class CFileTypeMatcher {
   // be read. A name with an extension is read only when the file is
   // executable.
   const CFileTypeRule* FindByFirstLine(const std::string& path, CStdioExFile& reader) const;
+  // The same on a file's first bytes (up to kFirstLineBytes of them).
+  const CFileTypeRule* FindByHead(std::string_view head) const;
   // Bytes read by FindByFirstLine: far more than any interpreter line.
   static constexpr std::size_t kFirstLineBytes = 4096;
 

@@ -298,12 +298,20 @@ int CGitRevisionTree::Walk(const std::string& displayRoot, const CFileTypeRuleLi
       }
       if (type != GIT_OBJECT_BLOB) continue;  // a submodule: an empty folder in a checkout
       const CFileTypeRule* rule = matcher.Find(name, scratch);
-      if (!rule) continue;
+      if (!rule && !matcher.HasInterpreters()) continue;
       if (filter && !filter->TakeFile(*current.scope, name)) continue;
       git_oid oid = *git_tree_entry_id(entry);
       if (git_tree_entry_filemode(entry) == GIT_FILEMODE_LINK &&
           !ResolveLink(repo, impl.root.ptr, fromRoot, git_tree_entry_id(entry), oid)) {
         continue;
+      }
+      if (!rule) {
+        // As on disk: a name no rule accepts may be a script.
+        Blob blob;
+        if (git_blob_lookup(blob.out(), repo, &oid) != 0) continue;
+        rule = matcher.FindByHead(std::string_view(static_cast<const char*>(git_blob_rawcontent(blob.ptr)),
+                                                   static_cast<std::size_t>(git_blob_rawsize(blob.ptr))));
+        if (!rule) continue;
       }
       path.assign(base).append(current.below).append(name);
       const int result = visitor.VisitContent(path, *rule, BlobRef{m_gitdir, Hex(&oid)});

@@ -46,6 +46,13 @@ class CliRevision : public CliTree {
     dir.Write("repo/lib/util.c", "int util;\n");
     dir.Write("repo/lib/same.c", "int util;\n");  // the same blob as util.c
     dir.Write("repo/tools/run.sh", "#!/bin/sh\n# tool\necho run\n");
+    dir.Write("repo/tools/runme", "#!/usr/bin/env sh\n# a script without a known name\necho\n");
+    // Shell scripts also by their first line.
+    std::string withScripts = kFiltersXml;
+    const std::string shell = "<file text=\"Shell\" type=\"*.sh:Makefile.\" checked=\"3\" />";
+    ASSERT_NE(withScripts.find(shell), std::string::npos);
+    withScripts.insert(withScripts.find(shell) + shell.size(), "<file text=\"sh\" type=\"#!sh\" checked=\"3\" />");
+    scriptFilters = dir.Write("data/scripts.xml", withScripts);
     dir.Write("repo/old/gone.c", "int gone;\n");
     dir.Write("repo/.gitignore", "*.c\n");  // tracked files count all the same
     ASSERT_EQ(::symlink("main.c", (repo + "/link.c").c_str()), 0);
@@ -73,6 +80,7 @@ class CliRevision : public CliTree {
   }
 
   std::string repo;
+  std::string scriptFilters;
   int checkouts = 0;
 };
 
@@ -88,9 +96,9 @@ TEST_F(CliRevision, ARevisionCountsAsItsCleanCheckout) {
     const std::string path = c.below.empty() ? repo : repo + "/" + c.below;
     const std::string copyPath = c.below.empty() ? copy : copy + "/" + c.below;
     for (const char* jobs : {"1", "8"}) {
-      const CliRun revision = Run({"--json", "-j", jobs, "--rev", rev, path});
+      const CliRun revision = Run({"--json", "--filters", scriptFilters, "-j", jobs, "--rev", rev, path});
       ASSERT_EQ(revision.status, 0) << revision.err;
-      const CliRun checkout = Run({"--json", "-j", jobs, copyPath});
+      const CliRun checkout = Run({"--json", "--filters", scriptFilters, "-j", jobs, copyPath});
       ASSERT_EQ(checkout.status, 0) << checkout.err;
       const auto counted = Files(revision, path);
       EXPECT_EQ(counted, Files(checkout, copyPath));
@@ -106,6 +114,8 @@ TEST_F(CliRevision, ARevisionCountsAsItsCleanCheckout) {
   EXPECT_EQ(first.at("link.c"), first.at("main.c"));
   EXPECT_EQ(first.count("dirlink.c") + first.count("lib/dangling.c"), 0u);
   EXPECT_EQ(first.at("lib/same.c"), first.at("lib/util.c"));
+  const auto scripts = Files(Run({"--json", "--filters", scriptFilters, "--rev", "v1", repo + "/tools"}), repo + "/tools");
+  EXPECT_EQ(scripts.count("runme"), 1u);
 }
 
 TEST_F(CliRevision, OverlappingPathsOfARevisionCountEachFileOnce) {
