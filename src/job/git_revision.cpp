@@ -357,7 +357,9 @@ std::unique_ptr<FileStatistics> CountOneBlob(const std::string& path, const Blob
   if (!repo || git_oid_fromstr(&oid, ref.oid.c_str()) != 0 || git_blob_lookup(blob.out(), repo, &oid) != 0) {
     brindle::Trace("Blob %s of %s not read: %s", ref.oid.c_str(), path.c_str(), GitMessage().c_str());
     if (readable) *readable = false;
-    return CountOneBuffer(path, std::string_view(), rule, registry, mode);
+    std::unique_ptr<FileStatistics> record = CountOneBuffer(path, std::string_view(), rule, registry, mode);
+    MarkNotCounted(*record, EIO);
+    return record;
   }
   if (readable) *readable = true;
   const std::string_view data(static_cast<const char*>(git_blob_rawcontent(blob.ptr)),
