@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <memory>
 
+#include "cli/interrupt.h"
 #include "job/dir_enum.h"
 
 namespace {
@@ -25,9 +26,10 @@ class Collect : public FileVisitor {
   std::vector<TreeFile>& m_files;
 };
 
-class NeverStop : public CancelPoll {
+// The walk stops when Ctrl+C or SIGTERM asked to.
+class StopOnSignal : public CancelPoll {
  public:
-  bool ShouldStop() override { return false; }
+  bool ShouldStop() override { return InterruptSignal() != 0; }
   void Restart() override {}
 };
 
@@ -50,7 +52,7 @@ int CFolderTreeSource::ListFiles(const CFileTypeRuleList& rules, bool subfolders
     return ENOTDIR;
   }
   Collect visitor(m_folder == "/" ? 1 : m_folder.size() + 1, files);
-  NeverStop poll;
+  StopOnSignal poll;
   // The walk of a count: the same ignore rules and excluded folders.
   std::unique_ptr<CWalkFilter> filter;
   if (walk.Active()) {
@@ -59,7 +61,7 @@ int CFolderTreeSource::ListFiles(const CFileTypeRuleList& rules, bool subfolders
   }
   const int result = EnumDirectoryIt(m_folder, rules, subfolders, visitor, poll, &failed,
                                      subfolders ? m_readAheadThreads : 0, filter.get());
-  return result > 0 ? result : 0;
+  return result > 0 ? result : 0;  // a stop is seen by the caller
 }
 
 bool CFolderTreeSource::Read(const std::string& path, std::string& bytes, int& error) const {

@@ -2,6 +2,8 @@
 // of each side against plain counts, the lines added and removed with their
 // classes, the formats and the errors.
 
+#include <signal.h>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -174,6 +176,26 @@ TEST_F(CliDiff, WalksEachTreeAsACountWalksIt) {
   EXPECT_EQ(doc["total"]["lines"]["new"].integer, plain["total"]["lines"].integer);
   ASSERT_TRUE(ParseJson(Run({"diff", "--json", oldTree, newTree}).out, doc));
   EXPECT_EQ(doc["total"]["files"]["changed"].integer, 2);
+}
+
+TEST_F(CliDiff, StopsOnSigtermWithoutPrintingAPartialResult) {
+  for (int i = 0; i < 3000; ++i) {
+    dir.Write("old/many/f" + std::to_string(i) + ".c", "int a;\n");
+    dir.Write("new/many/f" + std::to_string(i) + ".c", "int b;\n");
+  }
+  CliLaunch launch;
+  launch.args = Args({"--no-ignore", "diff", oldTree, newTree});
+  bool sent = false;
+  launch.onOutput = [&sent](int pid, const CliRun&) {
+    if (!sent) ::kill(pid, SIGTERM);
+    sent = true;
+  };
+  const CliRun run = RunCli(launch);
+  ASSERT_TRUE(sent);
+  // Stopped by its handler (128 + 15), or by the signal itself when it came
+  // before the handler was in place; never a table of half the files.
+  EXPECT_TRUE(run.status == 128 + SIGTERM || run.signal == SIGTERM) << run.status << " " << run.signal;
+  EXPECT_TRUE(run.out.empty()) << run.out.substr(0, 200);
 }
 
 TEST_F(CliDiff, BadArgumentsAndUnreadableTrees) {
