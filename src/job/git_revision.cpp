@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <unordered_map>
 #include <utility>
@@ -211,7 +212,7 @@ namespace {
 // The blob a link leads to within the tree, following links up to a few
 // times; false for a link out of the tree, to a folder or to nothing.
 bool ResolveLink(git_repository* repo, git_tree* root, std::string folder, const git_oid* linkBlob,
-                 git_oid& target) {
+                 git_oid& target, git_filemode_t& mode) {
   git_oid current = *linkBlob;
   std::string path;
   for (int hop = 0; hop < 8; ++hop) {
@@ -226,6 +227,7 @@ bool ResolveLink(git_repository* repo, git_tree* root, std::string folder, const
     current = *git_tree_entry_id(entry.ptr);
     if (git_tree_entry_filemode(entry.ptr) != GIT_FILEMODE_LINK) {
       target = current;
+      mode = git_tree_entry_filemode(entry.ptr);
       return true;
     }
     const std::size_t slash = path.rfind('/');
@@ -301,12 +303,14 @@ int CGitRevisionTree::Walk(const std::string& displayRoot, const CFileTypeRuleLi
       if (!rule && !matcher.HasInterpreters()) continue;
       if (filter && !filter->TakeFile(*current.scope, name)) continue;
       git_oid oid = *git_tree_entry_id(entry);
-      if (git_tree_entry_filemode(entry) == GIT_FILEMODE_LINK &&
-          !ResolveLink(repo, impl.root.ptr, fromRoot, git_tree_entry_id(entry), oid)) {
+      git_filemode_t mode = git_tree_entry_filemode(entry);
+      if (mode == GIT_FILEMODE_LINK && !ResolveLink(repo, impl.root.ptr, fromRoot, git_tree_entry_id(entry), oid, mode)) {
         continue;
       }
       if (!rule) {
-        // As on disk: a name no rule accepts may be a script.
+        // As on disk: a name no rule accepts may be a script, one with an
+        // extension only when it is executable.
+        if (std::strchr(name, '.') && mode != GIT_FILEMODE_BLOB_EXECUTABLE) continue;
         Blob blob;
         if (git_blob_lookup(blob.out(), repo, &oid) != 0) continue;
         rule = matcher.FindByHead(std::string_view(static_cast<const char*>(git_blob_rawcontent(blob.ptr)),

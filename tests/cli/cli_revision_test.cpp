@@ -47,6 +47,10 @@ class CliRevision : public CliTree {
     dir.Write("repo/lib/same.c", "int util;\n");  // the same blob as util.c
     dir.Write("repo/tools/run.sh", "#!/bin/sh\n# tool\necho run\n");
     dir.Write("repo/tools/runme", "#!/usr/bin/env sh\n# a script without a known name\necho\n");
+    // With an extension no rule knows, a script only when it is executable.
+    dir.Write("repo/tools/data.txt", "#!/bin/sh\necho\n");
+    const std::string tool = dir.Write("repo/tools/tool.py3", "#!/bin/sh\necho\n");
+    ASSERT_EQ(::chmod(tool.c_str(), 0755), 0);
     // Shell scripts also by their first line.
     std::string withScripts = kFiltersXml;
     const std::string shell = "<file text=\"Shell\" type=\"*.sh:Makefile.\" checked=\"3\" />";
@@ -116,6 +120,8 @@ TEST_F(CliRevision, ARevisionCountsAsItsCleanCheckout) {
   EXPECT_EQ(first.at("lib/same.c"), first.at("lib/util.c"));
   const auto scripts = Files(Run({"--json", "--filters", scriptFilters, "--rev", "v1", repo + "/tools"}), repo + "/tools");
   EXPECT_EQ(scripts.count("runme"), 1u);
+  EXPECT_EQ(scripts.count("tool.py3"), 1u);
+  EXPECT_EQ(scripts.count("data.txt"), 0u);
 }
 
 TEST_F(CliRevision, OverlappingPathsOfARevisionCountEachFileOnce) {
