@@ -3,7 +3,11 @@
 // window stays while counting, how soon Cancel takes effect, and how the
 // result table scrolls and sorts with many rows.
 //
-//   bench_ui_count TREE [--runs N] [--cli PATH] [--rows N]
+//   bench_ui_count TREE [--runs N] [--cli PATH] [--rows N] [--files-tab]
+//
+// The counts run with the Languages tab open (its table and chart follow
+// the rows as they come) unless --files-tab is given; the table is filled to
+// a million rows for the scrolling, sorting and memory figures.
 //
 // Run it on a real display (xvfb-run); bench/ui/run-count-bench.sh does.
 #include <QAbstractButton>
@@ -21,6 +25,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTabWidget>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -47,8 +52,19 @@ struct Options {
   QString tree;
   QString cli;
   int runs = 5;
-  int rows = 100000;
+  int rows = 1000000;
+  bool languagesTab = true;
 };
+
+// The resident memory of this process in MB (VmRSS), or -1.
+double ResidentMb() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : status.readAll().split('\n')) {
+    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').front().toDouble() / 1024.0;
+  }
+  return -1;
+}
 
 double Median(std::vector<double> values) {
   if (values.empty()) return 0;
@@ -214,6 +230,8 @@ bool ParseOptions(const QStringList& args, Options& options) {
       options.runs = std::max(1, value.toInt());
     } else if (arg == "--rows" && next(value)) {
       options.rows = std::max(0, value.toInt());
+    } else if (arg == "--files-tab") {
+      options.languagesTab = false;
     } else if (arg == "--cli" && next(value)) {
       options.cli = value;
     } else if (!arg.startsWith("--") && options.tree.isEmpty()) {
@@ -231,7 +249,7 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   Options options;
   if (!ParseOptions(QApplication::arguments(), options)) {
-    std::fprintf(stderr, "usage: bench_ui_count TREE [--runs N] [--cli PATH] [--rows N]\n");
+    std::fprintf(stderr, "usage: bench_ui_count TREE [--runs N] [--cli PATH] [--rows N] [--files-tab]\n");
     return 2;
   }
   const QString bin = QApplication::applicationDirPath();
@@ -262,6 +280,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   Bench bench(dlg, options.tree);
+  dlg.GetPanel()->ResultArea()->setCurrentIndex(options.languagesTab ? 1 : 0);
 
   // A warm cache for both, and the check that they count the same.
   QString cliTotal;
@@ -299,8 +318,12 @@ int main(int argc, char** argv) {
 
   // The table with many rows: a full count, then copies up to the number asked.
   bench.Count();
+  const double countedMb = ResidentMb();
   bench.FillTable(options.rows);
+  QCoreApplication::processEvents();
+  const double filledMb = ResidentMb();
   const int tableRows = bench.Panel().ResultTable().GetRowCount();
+  dlg.GetPanel()->ResultArea()->setCurrentIndex(0);
   const std::vector<double> pages = bench.Scroll(200);
   std::vector<double> sorts;
   for (int column : {2, 0, 7, 3, 2})  // Lines, File Name, Path, Code, Lines again
@@ -309,9 +332,11 @@ int main(int argc, char** argv) {
   std::printf("\n%-52s %10s\n", "", "ms");
   std::printf("%-52s %10.0f\n", "tallyfox-cli, median", cliMedian);
   std::printf("%-52s %10.0f\n", "application, Start to summary on screen, median", appMedian);
-  std::printf("%-52s %10.2f   (at most 2: %s)\n", "ratio application / command line", appMedian / cliMedian,
-              appMedian <= 2 * cliMedian ? "ok" : "MISSED");
-  std::printf("%-52s %10.1f\n", "window busy at most (10 ms timer late by)", Max(lateMs));
+  std::printf("%-52s %10s\n", "tab open while counting", options.languagesTab ? "Languages" : "Files");
+  std::printf("%-52s %10.2f   (at most 1.15: %s)\n", "ratio application / command line", appMedian / cliMedian,
+              appMedian <= 1.15 * cliMedian ? "ok" : "MISSED");
+  std::printf("%-52s %10.1f   (at most 20: %s)\n", "window busy at most (10 ms timer late by)", Max(lateMs),
+              Max(lateMs) <= 20 ? "ok" : "MISSED");
   std::printf("%-52s %10.1f\n", "progress texts stood still at most", Max(gapMs));
   std::printf("%-52s %10.1f   (at most 100: %s)\n", "Cancel while searching, click to end, worst", Max(cancelSearch),
               Max(cancelSearch) <= 100 ? "ok" : "MISSED");
@@ -322,6 +347,9 @@ int main(int argc, char** argv) {
   std::printf("%-52s %10.2f\n", "scrolling, one page painted, worst", Max(pages));
   std::printf("%-52s %10.0f   (at most 500: %s)\n", "sort by header click, worst", Max(sorts),
               Max(sorts) <= 500 ? "ok" : "MISSED");
+  std::printf("%-52s %10.0f   (after the count of %d files)\n", "resident memory, MB", countedMb, first.rows);
+  std::printf("%-52s %10.0f   (%d rows; at most 400: %s)\n", "resident memory with the filled table, MB", filledMb,
+              tableRows, filledMb > 0 && filledMb < 400 ? "ok" : "MISSED");
   std::printf("%-52s %10s\n", "same totals as the command line", same ? "yes" : "NO");
   return same ? 0 : 1;
 }

@@ -13,6 +13,7 @@
 #include "languages/data_files.h"
 #include "languages/lang_grammar_registry.h"
 #include "platform/product_info.h"
+#include "platform/ui/desktop_palette.h"
 
 namespace {
 
@@ -96,6 +97,7 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("tallyfox"));
   // Lets the desktop match the window to its entry and icon (Wayland's app id).
   QGuiApplication::setDesktopFileName(QStringLiteral("org.tallyfox.Tallyfox"));
+  brindle::ApplyDesktopColorScheme(application);
 
   int result = 0;
   {

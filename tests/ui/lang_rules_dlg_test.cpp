@@ -101,6 +101,32 @@ TEST_F(LangRulesDlgTest, OpensWithEveryLanguageInTypeOrderAndNothingSelected) {
   EXPECT_TRUE(dialog->OkButton()->isDefault());
 }
 
+TEST(LangRulesDlg, TheListIsWideEnoughForTheLongestNameAndReadOnlyFieldsLookIt) {
+  CLangGrammarRegistry registry;
+  FillRegistry(registry);
+  const std::string longName = "Extended Backus-Naur Form with Literate Comments";
+  registry.AddGrammar(dialog_test::MakeEntry({10003, longName.c_str(), {"#"}, {}, {}, {}, {}}));
+  CLangRulesDlg dialog(registry);
+  ASSERT_TRUE(ShowActive(dialog));
+  QListWidget* list = dialog.List();
+  QListWidgetItem* item = nullptr;
+  for (int row = 0; row < list->count(); ++row)
+    if (list->item(row)->text().contains(QString::fromStdString(longName))) item = list->item(row);
+  ASSERT_NE(item, nullptr);
+  EXPECT_LE(list->fontMetrics().horizontalAdvance(item->text()), list->viewport()->width());
+  // The panel stays beside the list, inside the dialog.
+  EXPECT_GE(dialog.Panel()->x(), list->geometry().right());
+  EXPECT_LE(dialog.Panel()->geometry().right(), dialog.width());
+
+  QLineEdit* name = dialog.Panel()->FindFieldEdit("Name:");
+  ASSERT_NE(name, nullptr);
+  ASSERT_TRUE(name->isReadOnly());
+  EXPECT_EQ(name->palette().color(QPalette::Base), dialog.Panel()->palette().color(QPalette::Window));
+  dialog.Panel()->SetPanelState(0);
+  EXPECT_FALSE(name->isReadOnly());
+  EXPECT_NE(name->palette().color(QPalette::Base), dialog.Panel()->palette().color(QPalette::Window));
+}
+
 TEST_F(LangRulesDlgTest, ShippedLanguagesAreReadOnlyAndTheUsersOwnCanBeModified) {
   Select(1);
   EXPECT_EQ(dialog->CurrentIndex(), 1);

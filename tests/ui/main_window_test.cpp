@@ -503,6 +503,7 @@ TEST_F(MainWindowTest, ARunWritesOptionsPlacementFoldersLayoutAndFilterTreeWhenI
   EXPECT_NE(profile.find("[ColumnWidths]\nResult-Table="), std::string::npos);
   EXPECT_NE(profile.find("[ColumnOrder]\nResult-Table=0,1,2,3,4,5,6,7,8,\n"), std::string::npos);
   EXPECT_NE(profile.find("[ColumnSort]\nResult-Table=0,\n"), std::string::npos);
+  EXPECT_NE(profile.find("ResultTab=0\n"), std::string::npos) << profile;
   const std::string tree = ReadFile(UserFile("filter_tree.xml"));
   EXPECT_NE(tree.find("<header version=\"1.0.1.183\" />"), std::string::npos);
   EXPECT_NE(tree.find("text=\"Java Sources\""), std::string::npos);

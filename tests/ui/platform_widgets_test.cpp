@@ -16,6 +16,7 @@
 
 #include "platform/ui/background.h"
 #include "platform/ui/browse_folder.h"
+#include "platform/ui/desktop_palette.h"
 #include "platform/ui/gradient.h"
 #include "platform/ui/prop_dlg.h"
 #include "platform/ui/shell_icons.h"
@@ -61,6 +62,38 @@ TEST(Gradient, VerticalRunCoversTheRectangleFromFirstToSecondColour) {
   EXPECT_EQ(image.pixelColor(1, 3), kUntouched);
   EXPECT_EQ(image.pixelColor(2, 2), kUntouched);
   EXPECT_EQ(image.pixelColor(22, 131), kUntouched);
+}
+
+// The windows' own colours are given for a light desktop: used as they are
+// there, turned dark (same hue) on a dark one, for gradients too.
+TEST(DesktopPalette, OwnColoursFollowALightOrADarkDesktop) {
+  const QPalette light = QApplication::palette();
+  ASSERT_FALSE(brindle::IsDarkPalette(light));
+  EXPECT_TRUE(brindle::IsDarkPalette(brindle::DarkPalette()));
+  const QColor background(251, 252, 249);
+  EXPECT_EQ(brindle::DesktopColor(background), background);
+
+  QApplication::setPalette(brindle::DarkPalette());
+  const QColor dark = brindle::DesktopColor(background);
+  const QColor darkBottom = brindle::DesktopColor(QColor(229, 244, 248));
+  EXPECT_LT(dark.lightnessF(), 0.25f);
+  EXPECT_LT(dark.lightnessF(), darkBottom.lightnessF());  // the light end stays the dark end
+  EXPECT_NEAR(darkBottom.hslHueF(), QColor(229, 244, 248).hslHueF(), 0.02);
+  QImage image(20, 20, QImage::Format_RGB32);
+  {
+    QPainter painter(&image);
+    brindle::DrawGradient(painter, image.rect(), background, QColor(229, 244, 248), brindle::GRADIENT_VERTICAL, 4);
+  }
+  EXPECT_EQ(image.pixelColor(0, 0).rgb(), dark.rgb());
+  QApplication::setPalette(light);
+  EXPECT_EQ(brindle::DesktopColor(background), background);
+
+  // A desktop that asks for dark gets the dark palette (and Fusion).
+  qputenv("GTK_THEME", "Adwaita:dark");
+  brindle::ApplyDesktopColorScheme(*qApp);
+  EXPECT_TRUE(brindle::IsDarkDesktop());
+  qunsetenv("GTK_THEME");
+  QApplication::setPalette(light);
 }
 
 TEST(Gradient, DirectionAndStepsDecideTheBands) {

@@ -8,6 +8,7 @@
 #include <QPainter>
 
 #include "platform/product_info.h"
+#include "platform/ui/desktop_palette.h"
 #include "platform/ui/open_url.h"
 
 CLinkStatic::CLinkStatic(QWidget* parent) : QLabel(parent) { Init(); }
@@ -54,6 +55,9 @@ void CLinkStatic::FitToText() {
 
 QColor CLinkStatic::CurrentColor() const {
   if (m_overControl) return m_hoverColor;
+  // The link colours are for a light background; a dark desktop has its own.
+  if (brindle::IsDarkDesktop())
+    return palette().color(m_visited ? QPalette::LinkVisited : QPalette::Link);
   return m_visited ? m_visitedColor : m_linkColor;
 }
 

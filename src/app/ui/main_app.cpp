@@ -16,6 +16,7 @@
 #include "languages/data_files.h"
 #include "languages/lang_grammar_registry.h"
 #include "platform/product_info.h"
+#include "platform/ui/desktop_palette.h"
 #include "platform/save_failures.h"
 
 namespace {
@@ -50,7 +51,7 @@ void CMainApp::InitWithAppFolder() {
   AppProfile().SetPath(ResolveDataFile(APP_PROFILE_FILE_NAME, DATA_FILE_USER));
   // Loads lang_grammar.xml before any window exists.
   CLangGrammarRegistry::GetInstance();
-  m_backgroundBrush = QBrush(kBackgroundColor);
+  m_backgroundBrush = QBrush(brindle::DesktopColor(kBackgroundColor));
 }
 
 int CMainApp::Run() {

@@ -16,6 +16,7 @@
 #include "app/ui/commands.h"
 #include "app/ui/dialog_units.h"
 #include "app/ui/state_saver.h"
+#include "platform/ui/desktop_palette.h"
 #include "app/ui/main_app.h"
 #include "app/ui/main_panel_dlg.h"
 #include "app/ui/src_dir_list_ctrl.h"
@@ -111,7 +112,7 @@ void CReBarCtrl::resizeEvent(QResizeEvent* event) {
 void CReBarCtrl::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   brindle::DrawGradient(painter, rect(), kBandTop, kBandBottom, brindle::GRADIENT_VERTICAL, 64);
-  painter.setPen(QColor(213, 223, 229));
+  painter.setPen(brindle::DesktopColor(QColor(213, 223, 229)));
   painter.drawLine(0, height() - 1, width() - 1, height() - 1);
 }
 

@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <cmath>
 
+#include "app/app_profile.h"
 #include "app/ui/main_app.h"
 #include "app/ui/src_dir_list_ctrl.h"
 #include "filters/ui/filter_tree_ctrl.h"
@@ -71,6 +72,8 @@ CMainPanelDlg::~CMainPanelDlg() {
 }
 
 void CMainPanelDlg::SaveState() {
+  if (m_resultTabs)
+    AppProfile().WriteProfileString(kTabSection, kTabEntry, std::to_string(m_resultTabs->currentIndex()));
   if (m_srcDirList) m_srcDirList->SaveSourceFolders();
   if (m_resultList) m_resultList->SaveLayout();
   if (m_tree) m_tree->SaveFilterTree();
@@ -122,6 +125,8 @@ void CMainPanelDlg::OnInitDialog(const CDialogUnits& units) {
   languages->setStretchFactor(0, 3);
   languages->setStretchFactor(1, 2);
   m_resultTabs->addTab(languages, QStringLiteral("Languages"));
+  // The tab of the last run; the Files tab when none is stored.
+  if (AppProfile().GetProfileString(kTabSection, kTabEntry) == "1") m_resultTabs->setCurrentIndex(1);
   m_summaryBox = MakeGroupBox(QStringLiteral("Summary"), units.Rect(201, 280, 410, 68), IDC_SUMMARY_BOX, this);
   m_summaryGrid = std::make_unique<CSummaryGrid>(this);
   LayOutSummaryGrid(units);

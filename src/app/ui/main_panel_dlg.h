@@ -54,6 +54,9 @@ class CMainPanelDlg : public QWidget {
   // Base units of the template's font, in which the limits above are given.
   static constexpr double kTemplateBaseX = 6.0;
   static constexpr double kTemplateBaseY = 13.0;
+  // Where the open result tab is kept between runs (0 Files, 1 Languages).
+  static constexpr const char* kTabSection = "MainDlg";
+  static constexpr const char* kTabEntry = "ResultTab";
 
   // Lays the controls out as the template does in `units`, loads the filter
   // tree, then the source folders, then the result table's layout.

@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QMessageBox>
 #include <QPainter>
 #include <algorithm>
@@ -201,7 +202,12 @@ void CLangGrammarPanel::SetPanelState(int state) {
       field.control->clear();
       m_filled.erase(field.label);
     }
-    field.control->setReadOnly((state & STATE_READ_ONLY) != 0);
+    const bool readOnly = (state & STATE_READ_ONLY) != 0;
+    field.control->setReadOnly(readOnly);
+    // A field that cannot be typed into looks it: the window colour inside.
+    QPalette look = palette();
+    if (readOnly) look.setColor(QPalette::Base, look.color(QPalette::Window));
+    field.control->setPalette(look);
   }
   if ((state & STATE_READ_ONLY) == 0) update();
 }

@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QStyle>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -56,8 +57,8 @@ CLangRulesDlg::CLangRulesDlg(CLangGrammarRegistry& registry, QWidget* parent)
   m_ok->setDefault(true);
   for (QPushButton* button : {m_new, m_delete, m_modify, m_cancel, m_apply}) button->setAutoDefault(false);
 
-  LayoutControls();
   FillList();
+  LayoutControls();
 
   connect(m_list, &QListWidget::itemSelectionChanged, this, &CLangRulesDlg::OnSelectionChanged);
   connect(m_panel, &CLangGrammarPanel::WM_LANG_GRAMMAR_DLG_MSG, this, &CLangRulesDlg::OnPanelChanged);
@@ -88,11 +89,19 @@ void CLangRulesDlg::LayoutControls() {
   }
 
   const int listHeight = std::max(m_panel->height(), kMinListHeight);
-  m_list->setGeometry(kMargin, kMargin, kListWidth, listHeight);
+  // Wide enough for the longest name beside the scroll bar.
+  const QFontMetrics listMetrics(m_list->font());
+  int listWidth = kListWidth;
+  for (int row = 0; row < m_list->count(); ++row) {
+    const int needed = listMetrics.horizontalAdvance(m_list->item(row)->text()) + 2 * m_list->frameWidth() +
+                       m_list->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 6;
+    listWidth = std::max(listWidth, needed);
+  }
+  m_list->setGeometry(kMargin, kMargin, listWidth, listHeight);
   m_background->Create(m_list->geometry().adjusted(-1, -1, 1, 1), this, ID_BACKGROUND);
-  m_panel->setGeometry(kMargin + kListWidth + kMargin, kMargin, kPanelWidth, m_panel->height());
+  m_panel->setGeometry(kMargin + listWidth + kMargin, kMargin, kPanelWidth, m_panel->height());
 
-  const int width = kMargin + kListWidth + kMargin + kPanelWidth + kMargin;
+  const int width = kMargin + listWidth + kMargin + kPanelWidth + kMargin;
   const int buttonTop = kMargin + listHeight + kMargin;
   const int count = static_cast<int>(std::size(buttons));
   int x = width - kMargin - count * buttonWidth - (count - 1) * kButtonGap;

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include "platform/ui/desktop_palette.h"
 #include "platform/ui/gradient.h"
 
 CBkDraw& CBkDraw::GetInstance() {
@@ -13,10 +14,10 @@ void CBkDraw::DrawFrame(QPainter& painter, const QRect& rect) const {
   if (rect.isEmpty()) return;
   const int w = rect.width();
   const int h = rect.height();
-  painter.fillRect(QRect(rect.x(), rect.y(), w, 1), FRAME_COLOR);
-  painter.fillRect(QRect(rect.x(), rect.y() + h - 1, w, 1), FRAME_COLOR);
-  painter.fillRect(QRect(rect.x(), rect.y(), 1, h), FRAME_COLOR);
-  painter.fillRect(QRect(rect.x() + w - 1, rect.y(), 1, h), FRAME_COLOR);
+  painter.fillRect(QRect(rect.x(), rect.y(), w, 1), brindle::DesktopColor(FRAME_COLOR));
+  painter.fillRect(QRect(rect.x(), rect.y() + h - 1, w, 1), brindle::DesktopColor(FRAME_COLOR));
+  painter.fillRect(QRect(rect.x(), rect.y(), 1, h), brindle::DesktopColor(FRAME_COLOR));
+  painter.fillRect(QRect(rect.x() + w - 1, rect.y(), 1, h), brindle::DesktopColor(FRAME_COLOR));
 }
 
 void CBkDraw::DrawBackground(QPainter& painter, const QRect& rect) const {

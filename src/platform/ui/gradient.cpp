@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/ui/desktop_palette.h"
+
 namespace brindle {
 
 namespace {
@@ -19,11 +21,12 @@ void DrawGradient(QPainter& painter, const QRect& rect, const QColor& from, cons
   const int64_t length = vertical ? rect.height() : rect.width();
   const int64_t bands = std::clamp<int64_t>(steps, 1, length);
   if (bands < 2) {
-    painter.fillRect(rect, from);
+    painter.fillRect(rect, DesktopColor(from));
     return;
   }
-  const QColor a = from.toRgb();
-  const QColor b = to.toRgb();
+  // The windows' gradients are given for a light desktop.
+  const QColor a = DesktopColor(from).toRgb();
+  const QColor b = DesktopColor(to).toRgb();
   for (int64_t i = 0; i < bands; ++i) {
     const int start = static_cast<int>(length * i / bands);
     const int end = static_cast<int>(length * (i + 1) / bands);
