@@ -99,6 +99,11 @@ std::string ListingText(const std::vector<LanguageListing>& languages, const std
         if (p > 0) out += ",";
         AppendJsonString(out, l.patterns[p]);
       }
+      out += "],\"interpreters\":[";
+      for (std::size_t p = 0; p < l.interpreters.size(); ++p) {
+        if (p > 0) out += ",";
+        AppendJsonString(out, l.interpreters[p]);
+      }
       out += "]}";
     }
     return out + (languages.empty() ? "]\n" : "\n]\n");
@@ -109,6 +114,7 @@ std::string ListingText(const std::vector<LanguageListing>& languages, const std
   for (const LanguageListing& l : languages) {
     std::string patterns;
     for (const std::string& p : l.patterns) patterns += (patterns.empty() ? "" : " ") + p;
+    for (const std::string& p : l.interpreters) patterns += (patterns.empty() ? "#!" : " #!") + p;
     grid.rows.push_back({std::to_string(l.type), l.name, l.ticked, patterns});
   }
   return RenderGrid(grid, format);

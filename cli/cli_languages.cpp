@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <string_view>
 
 #include "filters/filter_tree.h"
 #include "languages/lang_grammar_registry.h"
@@ -48,11 +49,27 @@ bool GroupTicked(const CFilterTreeItem& group) {
   return group.GetCheckState() == CHECK_CHECKED || group.GetCheckState() == CHECK_PARTIAL;
 }
 
-void AppendGroupPatterns(const CFilterTreeItem& group, std::vector<std::string>& patterns) {
+// A file type is a pattern list, or "#!name" items (joined with ':') that
+// name interpreters.
+void AppendGroupPatterns(const CFilterTreeItem& group, std::vector<std::string>& patterns,
+                         std::vector<std::string>& interpreters) {
   const bool ticked = GroupTicked(group);
   for (int row = 0; row < group.ChildCount(); ++row) {
     const CFilterTreeItem* fileType = group.Child(row);
-    if (!ticked || fileType->GetCheckState() == CHECK_CHECKED) SplitPatternList(fileType->Type(), ':', patterns);
+    if (ticked && fileType->GetCheckState() != CHECK_CHECKED) continue;
+    const std::string& text = fileType->Type();
+    if (std::string_view(text).substr(0, kInterpreterPrefix.size()) != kInterpreterPrefix) {
+      SplitPatternList(text, ':', patterns);
+      continue;
+    }
+    std::vector<std::string> names;
+    SplitPatternList(text, ':', names);
+    for (const std::string& name : names) {
+      if (name.size() > kInterpreterPrefix.size() &&
+          std::string_view(name).substr(0, kInterpreterPrefix.size()) == kInterpreterPrefix) {
+        interpreters.push_back(name.substr(kInterpreterPrefix.size()));
+      }
+    }
   }
 }
 
@@ -80,7 +97,7 @@ std::vector<LanguageListing> ListLanguages(const CFilterTree& tree, const CLangG
       allChecked = allChecked && group->GetCheckState() == CHECK_CHECKED;
     }
     for (const CFilterTreeItem* group : list) {
-      if (!anyTicked || GroupTicked(*group)) AppendGroupPatterns(*group, listing.patterns);
+      if (!anyTicked || GroupTicked(*group)) AppendGroupPatterns(*group, listing.patterns, listing.interpreters);
     }
     listing.ticked = !anyTicked ? "no" : allChecked ? "yes" : "partly";
   }
@@ -147,7 +164,7 @@ void BuildLanguageRules(const CFilterTree& tree, const CLangGrammarRegistry& reg
     auto rule = std::make_unique<CFileTypeRule>();
     rule->languageType = type;
     rule->languageName = entry->name;
-    AppendGroupPatterns(group, rule->patterns);
+    AppendGroupPatterns(group, rule->patterns, rule->interpreters);
     rules.push_back(std::move(rule));
   });
 }

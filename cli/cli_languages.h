@@ -19,6 +19,9 @@ struct LanguageListing {
   // when its group is ticked, else those of all its file types (what --lang
   // counts with).
   std::vector<std::string> patterns;
+  // The interpreters ("#!name" items, without the "#!") whose scripts it
+  // takes, chosen the same way.
+  std::vector<std::string> interpreters;
 };
 
 // Every language of the registry, by type.
@@ -30,7 +33,7 @@ bool FindLanguages(const std::vector<std::string>& names, const CLangGrammarRegi
                    std::set<int32_t>& types, std::string& error);
 
 // The rules of a count of these languages alone, in the order of the tree's
-// groups, with the patterns ListLanguages gives them.
+// groups, with the patterns and interpreters ListLanguages gives them.
 void BuildLanguageRules(const CFilterTree& tree, const CLangGrammarRegistry& registry,
                         const std::set<int32_t>& types, CFileTypeRuleList& rules);
 

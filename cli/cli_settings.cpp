@@ -43,7 +43,7 @@ bool LoadFilters(CFilterTree& tree, const std::string& path, std::string& error)
 
 bool HasPatterns(const CFileTypeRuleList& rules) {
   for (const auto& rule : rules) {
-    if (rule && !rule->patterns.empty()) return true;
+    if (rule && (!rule->patterns.empty() || !rule->interpreters.empty())) return true;
   }
   return false;
 }
@@ -153,7 +153,8 @@ int LoadCliSettings(const CliOptions& options, CliSettings& settings) {
   BuildFileTypeRules(settings.tree, settings.rules, settings.registry);
   bool countable = false;
   for (const auto& rule : settings.rules) {
-    countable = countable || (!rule->patterns.empty() && !settings.excludedTypes.count(rule->languageType));
+    countable = countable || ((!rule->patterns.empty() || !rule->interpreters.empty()) &&
+                              !settings.excludedTypes.count(rule->languageType));
   }
   if (!countable) {
     PrintCliError("no file type ticked in " + Quoted(settings.filtersPath) + " belongs to a language of " +

@@ -211,6 +211,37 @@ TEST_F(CliTree, ListLanguagesShowsTypesTicksAndPatterns) {
   EXPECT_EQ(Run({"--list-languages", src}).status, 2);
 }
 
+TEST_F(CliTree, InterpreterItemsAreListedAndCountedByLang) {
+  // Scripts also takes scripts run by sh; the group of Notes is unticked
+  // and takes those run by notes.
+  std::string tree = kFiltersXml;
+  const std::string shell = "<file text=\"Shell\" type=\"*.sh:Makefile.\" checked=\"3\" />";
+  tree.replace(tree.find(shell), shell.size(), shell + "<file text=\"sh scripts\" type=\"#!sh\" checked=\"3\" />");
+  const std::string notes = "<file text=\"Notes\" type=\"*.txt\" checked=\"1\" />";
+  tree.replace(tree.find(notes), notes.size(), notes + "<file text=\"n\" type=\"#!notes:#!memo\" checked=\"1\" />");
+  const std::string withInterpreters = dir.Write("data/interpreters.xml", tree);
+  dir.Write("scripts/runme", "#!/bin/sh\necho hi\n");
+  dir.Write("scripts/remember", "#!/usr/bin/env memo\n; a\n");
+
+  JsonValue doc;
+  const CliRun list = Run({"--filters", withInterpreters, "--list-languages", "--json"});
+  ASSERT_TRUE(ParseJson(list.out, doc)) << list.out;
+  ASSERT_EQ(doc.size(), 3u);
+  EXPECT_EQ(doc[1]["interpreters"].size(), 1u);
+  EXPECT_EQ(doc[1]["interpreters"][0].text, "sh");
+  ASSERT_EQ(doc[2]["interpreters"].size(), 2u);
+  EXPECT_EQ(doc[2]["interpreters"][1].text, "memo");
+  EXPECT_NE(Run({"--filters", withInterpreters, "--list-languages"}).out.find("*.sh Makefile. #!sh\n"),
+            std::string::npos);
+
+  // --lang counts the unticked language's scripts by their first line.
+  const CliRun run = Run({"--filters", withInterpreters, "--lang", "notes", "--json", dir / "scripts"});
+  ASSERT_TRUE(ParseJson(run.out, doc)) << run.out << run.err;
+  ASSERT_EQ(doc["files"].size(), 1u) << run.out;
+  EXPECT_EQ(doc["files"][0]["name"].text, "remember");
+  EXPECT_EQ(doc["files"][0]["language"].text, "Notes");
+}
+
 TEST_F(CliTree, FormatsCarryTheSameNumbers) {
   std::vector<TableRow> rows;
   TableRow total;
