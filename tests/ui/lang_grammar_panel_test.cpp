@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QCheckBox>
 #include <QLineEdit>
 
 #include "dialog_test_support.h"
@@ -245,6 +246,94 @@ TEST(GrammarPanel, StateBitsClearAndLockTheBoxesOnlyWhenTheStateChanges) {
   panel.SetPanelState(0);
   EXPECT_FALSE(panel.FindFieldEdit("Name:")->isReadOnly());
   EXPECT_EQ(panel.GetPanelState(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+std::unique_ptr<CLangGrammarEntry> EntryWithSettings() {
+  CLangGrammarBuilder builder;
+  builder.AddLineComment(LineCommentToken{"rem", 0, false, true});
+  builder.AddLineComment("::", -1, true);
+  TokenPair nested{"/*", "*/"};
+  nested.nested = true;
+  builder.AddBlockComment(nested);
+  TokenPair pod{"=pod", "=cut"};
+  pod.startColumn = 0;
+  builder.AddBlockComment(pod);
+  TokenPair longComment{"--[[", "]]"};
+  longComment.longBracket = true;
+  builder.AddBlockComment(longComment);
+  TokenPair longString{"[[", "]]"};
+  longString.longBracket = true;
+  builder.AddString(longString);
+  builder.AddString("\"", "\"");
+  auto entry = std::make_unique<CLangGrammarEntry>();
+  entry->name = "Settings";
+  entry->type = 10001;
+  entry->grammar = builder.TakeGrammar();
+  return entry;
+}
+
+TEST(GrammarPanel, TokenSettingsSurviveFillingAndBuilding) {
+  Panel panel;
+  const auto entry = EntryWithSettings();
+  panel.FillFromEntry(entry.get());
+  EXPECT_EQ(panel.Extras(CTokenSettingsDlg::LINE_COMMENT), (std::vector<TokenExtras>{{true}, {}}));
+  panel.CollectValues();
+  const auto built = panel.BuildEntry(false, false);
+  ASSERT_NE(built, nullptr);
+  const CLangGrammar& g = *built->grammar;
+  EXPECT_TRUE(g.LineCommentAt(0).wholeWord);
+  EXPECT_EQ(g.LineCommentAt(0).startColumn, -1);  // the panel still has no start column for line comments
+  EXPECT_FALSE(g.LineCommentAt(1).wholeWord);
+  EXPECT_TRUE(g.BlockCommentAt(0).nested);
+  EXPECT_EQ(g.BlockCommentAt(0).startColumn, -1);
+  EXPECT_EQ(g.BlockCommentAt(1).startColumn, 0);
+  EXPECT_FALSE(g.BlockCommentAt(1).nested);
+  EXPECT_TRUE(g.BlockCommentAt(2).longBracket);
+  EXPECT_TRUE(g.StringAt(0).longBracket);
+  EXPECT_FALSE(g.StringAt(1).longBracket);
+
+  // Clearing the panel forgets them with the texts.
+  panel.SetPanelState(Panel::STATE_CLEARED);
+  EXPECT_TRUE(panel.Extras(CTokenSettingsDlg::BLOCK_COMMENT).empty());
+}
+
+TEST(GrammarPanel, TokenSettingsDialogEditsTheTokensTheBoxHoldsNow) {
+  Panel panel;
+  const auto entry = EntryWithSettings();
+  panel.FillFromEntry(entry.get());
+  // A token typed after filling starts without settings.
+  SetText(panel, "Block Comment On:", "/*,=pod,--[[,(*");
+  SetText(panel, "Block Comment Off:", "*/,=cut,]],*)");
+  testing_support::DriveModal<CTokenSettingsDlg>([](CTokenSettingsDlg* dialog) {
+    ASSERT_NE(dialog->Box(3, "Nested"), nullptr);
+    EXPECT_TRUE(dialog->Box(0, "Nested")->isChecked());
+    EXPECT_FALSE(dialog->Box(3, "Nested")->isChecked());
+    EXPECT_EQ(dialog->Box(4, "Nested"), nullptr);
+    dialog->Box(3, "Nested")->setChecked(true);
+    dialog->Box(0, "Nested")->setChecked(false);
+    dialog->accept();
+  });
+  EXPECT_TRUE(panel.EditTokenSettings(CTokenSettingsDlg::BLOCK_COMMENT));
+  panel.CollectValues();
+  const auto built = panel.BuildEntry(false, false);
+  ASSERT_NE(built, nullptr);
+  EXPECT_FALSE(built->grammar->BlockCommentAt(0).nested);
+  EXPECT_EQ(built->grammar->BlockCommentAt(1).startColumn, 0);
+  EXPECT_TRUE(built->grammar->BlockCommentAt(3).nested);
+
+  // Cancel keeps them; a read-only panel does not open the dialog.
+  testing_support::DriveModal<CTokenSettingsDlg>([](CTokenSettingsDlg* dialog) {
+    dialog->Box(3, "Nested")->setChecked(false);
+    dialog->reject();
+  });
+  EXPECT_FALSE(panel.EditTokenSettings(CTokenSettingsDlg::BLOCK_COMMENT));
+  EXPECT_TRUE(panel.Extras(CTokenSettingsDlg::BLOCK_COMMENT)[3].nested);
+  panel.SetPanelState(Panel::STATE_READ_ONLY);
+  EXPECT_FALSE(panel.EditTokenSettings(CTokenSettingsDlg::BLOCK_COMMENT));
 }
 
 }  // namespace

@@ -5,8 +5,9 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPalette>
+#include <QMenu>
 #include <QMessageBox>
+#include <QPalette>
 #include <QPainter>
 #include <algorithm>
 
@@ -125,6 +126,18 @@ void CLangGrammarPanel::CreateControls() {
     grid->addWidget(edit, row, 2 * column + 1, 1, 2 * span - 1);
     const int id = editId++;
     connect(edit, &QLineEdit::textChanged, this, [this, id, edit] { emit WM_LANG_GRAMMAR_DLG_MSG(id, edit); });
+    for (const auto kind : {CTokenSettingsDlg::LINE_COMMENT, CTokenSettingsDlg::BLOCK_COMMENT, CTokenSettingsDlg::STRING}) {
+      if (field.label != QLatin1String(TokenField(kind))) continue;
+      // The box's own menu, with the settings of its tokens at the end.
+      edit->setContextMenuPolicy(Qt::CustomContextMenu);
+      connect(edit, &QWidget::customContextMenuRequested, this, [this, edit, kind](const QPoint& at) {
+        std::unique_ptr<QMenu> menu(edit->createStandardContextMenu());
+        menu->addSeparator();
+        QAction* settings = menu->addAction(QStringLiteral("Token Settings..."));
+        settings->setEnabled(!edit->isReadOnly());
+        if (menu->exec(edit->mapToGlobal(at)) == settings) EditTokenSettings(kind);
+      });
+    }
     column += span;
     if (column >= columns) {
       ++row;
@@ -132,6 +145,29 @@ void CLangGrammarPanel::CreateControls() {
     }
   }
   setFixedHeight(grid->sizeHint().height() + kExtraHeight);
+}
+
+const char* CLangGrammarPanel::TokenField(CTokenSettingsDlg::Kind kind) {
+  switch (kind) {
+    case CTokenSettingsDlg::LINE_COMMENT:
+      return LINE_COMMENT;
+    case CTokenSettingsDlg::BLOCK_COMMENT:
+      return BLOCK_COMMENT_ON;
+    case CTokenSettingsDlg::STRING:
+      return STRING_ON;
+  }
+  return LINE_COMMENT;
+}
+
+bool CLangGrammarPanel::EditTokenSettings(CTokenSettingsDlg::Kind kind) {
+  QLineEdit* edit = FindFieldEdit(TokenField(kind));
+  if (!edit || edit->isReadOnly()) return false;
+  CTokenSettingsDlg dialog(kind, SplitTokens(edit->text().toStdString()), m_extras[kind], window());
+  if (dialog.exec() != QDialog::Accepted) return false;
+  m_extras[kind] = dialog.Extras();
+  // A change the owner must see, as a typed one: it makes the language modified.
+  emit WM_LANG_GRAMMAR_DLG_MSG(FIRST_EDIT_ID + static_cast<int>(m_fieldIndex.at(TokenField(kind))) - 1, edit);
+  return true;
 }
 
 void CLangGrammarPanel::paintEvent(QPaintEvent*) {
@@ -167,16 +203,24 @@ void CLangGrammarPanel::FillFromEntry(const CLangGrammarEntry* entry) {
   SetFieldText(NAME, entry->name);
 
   std::vector<std::string> line, escapes, blockOn, blockOff, stringOn, stringOff, charOn, charOff;
+  for (auto& extras : m_extras) extras.clear();
   if (const CLangGrammar* grammar = entry->grammar.get()) {
-    for (int i = 0; i < grammar->LineCommentCount(); ++i) line.push_back(grammar->LineCommentAt(i).content);
+    for (int i = 0; i < grammar->LineCommentCount(); ++i) {
+      line.push_back(grammar->LineCommentAt(i).content);
+      m_extras[CTokenSettingsDlg::LINE_COMMENT].push_back({grammar->LineCommentAt(i).wholeWord});
+    }
     for (int i = 0; i < grammar->EscapeCount(); ++i) escapes.push_back(grammar->EscapeAt(i));
     for (int i = 0; i < grammar->BlockCommentCount(); ++i) {
-      blockOn.push_back(grammar->BlockCommentAt(i).start);
-      blockOff.push_back(grammar->BlockCommentAt(i).end);
+      const TokenPair& pair = grammar->BlockCommentAt(i);
+      blockOn.push_back(pair.start);
+      blockOff.push_back(pair.end);
+      m_extras[CTokenSettingsDlg::BLOCK_COMMENT].push_back(
+          {false, pair.nested, pair.startColumn == 0, pair.longBracket});
     }
     for (int i = 0; i < grammar->StringCount(); ++i) {
       stringOn.push_back(grammar->StringAt(i).start);
       stringOff.push_back(grammar->StringAt(i).end);
+      m_extras[CTokenSettingsDlg::STRING].push_back({false, false, false, grammar->StringAt(i).longBracket});
     }
     for (int i = 0; i < grammar->SingleCharacterCount(); ++i) {
       charOn.push_back(grammar->SingleCharacterAt(i).start);
@@ -201,6 +245,7 @@ void CLangGrammarPanel::SetPanelState(int state) {
     if (state & STATE_CLEARED) {
       field.control->clear();
       m_filled.erase(field.label);
+      for (auto& extras : m_extras) extras.clear();
     }
     const bool readOnly = (state & STATE_READ_ONLY) != 0;
     field.control->setReadOnly(readOnly);
@@ -248,24 +293,30 @@ std::unique_ptr<CLangGrammarEntry> CLangGrammarPanel::BuildEntry(bool checkNameF
     return nullptr;
   }
 
+  // A token's settings go with the token at its position, if it has any.
+  const auto extrasAt = [this](CTokenSettingsDlg::Kind kind, std::size_t i) {
+    return i < m_extras[kind].size() ? m_extras[kind][i] : TokenExtras{};
+  };
   CLangGrammarBuilder builder(false);
-  for (const std::string& piece : SplitTokens(CollectedValue(LINE_COMMENT))) builder.AddLineComment(piece, -1, true);
+  const std::vector<std::string> lineComments = SplitTokens(CollectedValue(LINE_COMMENT));
+  for (std::size_t i = 0; i < lineComments.size(); ++i) {
+    builder.AddLineComment(
+        LineCommentToken{lineComments[i], -1, true, extrasAt(CTokenSettingsDlg::LINE_COMMENT, i).wholeWord});
+  }
   for (const std::string& piece : SplitTokens(CollectedValue(ESCAPE_STRING))) builder.AddEscape(piece);
 
   struct PairKind {
     const char* on;
     const char* off;
     const char* message;
-    void (CLangGrammarBuilder::*add)(const std::string&, const std::string&);
+    int kind;  // of the settings; -1 for none
   };
   static constexpr PairKind kPairs[] = {
       {BLOCK_COMMENT_ON, BLOCK_COMMENT_OFF, "The token number of Block Comment On and Block Comment Off is not same.",
-       &CLangGrammarBuilder::AddBlockComment},
-      {STRING_ON, STRING_OFF, "The token number of String On and String Off is not same.",
-       &CLangGrammarBuilder::AddString},
+       CTokenSettingsDlg::BLOCK_COMMENT},
+      {STRING_ON, STRING_OFF, "The token number of String On and String Off is not same.", CTokenSettingsDlg::STRING},
       {CHARACTER_ON, CHARACTER_OFF,
-       "The token number of Single Character On and Single Character Off is not same.",
-       &CLangGrammarBuilder::AddSingleCharacter},
+       "The token number of Single Character On and Single Character Off is not same.", -1},
   };
   for (const PairKind& kind : kPairs) {
     const std::vector<std::string> on = SplitTokens(CollectedValue(kind.on));
@@ -274,7 +325,22 @@ std::unique_ptr<CLangGrammarEntry> CLangGrammarPanel::BuildEntry(bool checkNameF
       ShowMessage(showMessages, kind.message);
       return nullptr;
     }
-    for (std::size_t i = 0; i < on.size(); ++i) (builder.*kind.add)(on[i], off[i]);
+    for (std::size_t i = 0; i < on.size(); ++i) {
+      if (kind.kind < 0) {
+        builder.AddSingleCharacter(on[i], off[i]);
+        continue;
+      }
+      const TokenExtras extras = extrasAt(static_cast<CTokenSettingsDlg::Kind>(kind.kind), i);
+      TokenPair pair{on[i], off[i]};
+      pair.longBracket = extras.longBracket;
+      if (kind.kind == CTokenSettingsDlg::BLOCK_COMMENT) {
+        pair.nested = extras.nested;
+        pair.startColumn = extras.lineStart ? 0 : -1;
+        builder.AddBlockComment(std::move(pair));
+      } else {
+        builder.AddString(std::move(pair));
+      }
+    }
   }
   entry->grammar = builder.TakeGrammar();
   return entry;

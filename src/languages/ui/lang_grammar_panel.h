@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "languages/lang_grammar_registry.h"
+#include "languages/ui/token_settings_dlg.h"
 
 class QLabel;
 class QLineEdit;
@@ -69,6 +70,18 @@ class CLangGrammarPanel : public QWidget {
 
   const std::vector<FieldDesc>& Fields() const { return m_fields; }
 
+  // The settings beyond the token texts (whole-word line comments; nested,
+  // start-of-line and long-bracket pairs), by token position within each
+  // kind. Filled from the entry, edited through "Token Settings..." in the
+  // context menu of the Line Comment, Block Comment On and String On boxes,
+  // applied by BuildEntry.
+  const std::vector<TokenExtras>& Extras(CTokenSettingsDlg::Kind kind) const { return m_extras[kind]; }
+  // Opens the settings of one kind for the tokens its box holds now; true
+  // when they were changed.
+  bool EditTokenSettings(CTokenSettingsDlg::Kind kind);
+  // Label of the box whose tokens a kind's settings belong to.
+  static const char* TokenField(CTokenSettingsDlg::Kind kind);
+
   // One token list as a field shows it: the tokens joined with ',', every
   // ',' inside a token doubled.
   static std::string JoinTokens(const std::vector<std::string>& tokens);
@@ -93,4 +106,5 @@ class CLangGrammarPanel : public QWidget {
   // box gives back its bytes exactly, even those that are not UTF-8.
   std::map<QString, std::pair<QString, std::string>> m_filled;
   int m_state = 0;
+  std::vector<TokenExtras> m_extras[3];
 };
