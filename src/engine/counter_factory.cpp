@@ -1,5 +1,8 @@
 #include "engine/counter_factory.h"
 
+#include <cerrno>
+#include <new>
+
 #include "app/options.h"
 #include "engine/builtin_counters.h"
 #include "engine/grammar_counter.h"
@@ -66,7 +69,12 @@ std::unique_ptr<FileStatistics> CountOneFile(const std::string& path, const CFil
                                              const CLangGrammarRegistry& registry, int32_t mode) {
   auto record = NewRecord(path, rule);
   if (auto counter = CreateCounter(rule.languageType, *record, mode, registry)) {
-    counter->CountFile();
+    try {
+      counter->CountFile();
+    } catch (const std::bad_alloc&) {
+      brindle::Trace("Out of memory counting %s", path.c_str());
+      MarkNotCounted(*record, ENOMEM);
+    }
   } else {
     brindle::Trace("File[%s], Lang[%s:%d]\n", path.c_str(), rule.languageName.c_str(), rule.languageType);
   }

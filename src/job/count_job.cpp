@@ -9,10 +9,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <exception>
+#include <new>
 #include <system_error>
 #include <utility>
 
 #include "engine/counter_factory.h"
+#include "engine/line_counter.h"
 #include "languages/lang_grammar_registry.h"
 #include "platform/trace.h"
 
@@ -78,6 +80,31 @@ int WalkJobFolder(const CountJob& job, std::size_t index, FileVisitor& visitor, 
   }
   return EnumDirectoryIt(folder, job.rules, job.includeSubfolders != 0, visitor, poll, &failedFolder,
                          job.includeSubfolders != 0 ? job.readAheadThreads : 0, filter);
+}
+
+// The record of a file whose count ran out of memory.
+std::unique_ptr<FileStatistics> OutOfMemoryRecord(const std::string& path, const CFileTypeRule& rule) {
+  brindle::Trace("Out of memory counting %s", path.c_str());
+  auto record = std::make_unique<FileStatistics>();
+  record->SetPath(path);
+  record->languageType = rule.languageType;
+  record->language = rule.languageName;
+  MarkNotCounted(*record, ENOMEM);
+  return record;
+}
+
+// Walks one folder of a phase. Memory that runs out outside a file's count
+// (the walk, the host's lists) ends the folder with ENOMEM, as a folder that
+// cannot be read, rather than the process.
+int WalkPhaseFolder(const CountJob& job, std::size_t index, FileVisitor& visitor, CancelPoll& poll,
+                    std::string& failedFolder, std::string& message, CWalkFilter* filter, RevisionTrees& revisions) {
+  try {
+    return WalkJobFolder(job, index, visitor, poll, failedFolder, message, filter, revisions);
+  } catch (const std::bad_alloc&) {
+    brindle::Trace("Out of memory walking %s", job.folders[index].c_str());
+    failedFolder = job.folders[index];
+    return ENOMEM;
+  }
 }
 
 void ReportFolder(CountHost& host, bool countPhase, const std::string& folder, int result,
@@ -390,7 +417,13 @@ int CountFileVisitor::Submit(const std::string& path, const CFileTypeRule& rule,
       m_stopped = true;
       return -1;
     }
-    Deliver(CountNow(path, rule, blob), rule);
+    std::unique_ptr<FileStatistics> record;
+    try {
+      record = CountNow(path, rule, blob);
+    } catch (const std::bad_alloc&) {
+      record = OutOfMemoryRecord(path, rule);
+    }
+    Deliver(std::move(record), rule);
     return m_nCount;
   }
   if (m_pool->Full() && DeliverOldest() < 0) return -1;
@@ -421,7 +454,15 @@ int CountFileVisitor::DeliverOldest() {
   std::string newBlob;
   if (const BlobRef* blob = m_pool->OldestNewBlob()) newBlob = blob->oid + ":" + std::to_string(rule.languageType);
   bool readable = true;
-  std::unique_ptr<FileStatistics> record = m_pool->TakeOldest(&readable);
+  std::unique_ptr<FileStatistics> record;
+  try {
+    record = m_pool->TakeOldest(&readable);
+  } catch (const std::bad_alloc&) {
+    // The counting thread's memory is given back by now; the worker says
+    // which file it was.
+    record = OutOfMemoryRecord(m_info.path, rule);
+    newBlob.clear();  // nothing to remember for the blob
+  }
   if (!newBlob.empty()) {
     if (readable) {
       m_blobCounts.emplace(newBlob, *record);
@@ -493,7 +534,7 @@ int CountWorkerProc(std::unique_ptr<CountJob> job, CountHost& host) {
     for (std::size_t i = 0; i < job->folders.size(); ++i) {
       const std::string& folder = job->folders[i];
       const int before = search.GetCount();
-      result = WalkJobFolder(*job, i, search, poll, failedFolder, message, filter.get(), revisionTrees);
+      result = WalkPhaseFolder(*job, i, search, poll, failedFolder, message, filter.get(), revisionTrees);
       brindle::Trace("[SEARCH]: dir=%s, count=%d", folder.c_str(), search.GetCount() - before);
       ReportFolder(host, false, folder, result, failedFolder, message);
       if (result < 0) break;
@@ -523,12 +564,17 @@ int CountWorkerProc(std::unique_ptr<CountJob> job, CountHost& host) {
       const std::string& folder = job->folders[i];
       const int before = count.GetCount();
       const std::size_t unreadableBefore = count.UnreadableBlobs().size();
-      result = WalkJobFolder(*job, i, count, poll, failedFolder, message, filter.get(), revisionTrees);
+      result = WalkPhaseFolder(*job, i, count, poll, failedFolder, message, filter.get(), revisionTrees);
       // Files of this folder still in flight are delivered before its trace
       // line, also after a read error; after a stop they are dropped.
       if (result >= 0) {
-        const int flushed = count.Flush();
-        if (flushed < 0) result = flushed;
+        try {
+          const int flushed = count.Flush();
+          if (flushed < 0) result = flushed;
+        } catch (const std::bad_alloc&) {
+          failedFolder = folder;
+          result = ENOMEM;
+        }
       }
       brindle::Trace("[COUNT]: dir=%s, count=%d", folder.c_str(), count.GetCount() - before);
       if (result == 0 && count.UnreadableBlobs().size() > unreadableBefore) {
