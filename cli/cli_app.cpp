@@ -42,6 +42,14 @@ constexpr const char* kProgram = "tallyfox-cli";
 
 std::string Quoted(const std::string& path) { return "'" + path + "'"; }
 
+// The system's text for an error, and for running out of descriptors what
+// to do about it.
+std::string ReasonText(int code) {
+  std::string text = ErrorText(code);
+  if (code == EMFILE || code == ENFILE) text += " (the limit of open files is too low; see ulimit -n)";
+  return text;
+}
+
 // The processors this process may run on.
 int DefaultCountThreads() {
   cpu_set_t set;
@@ -197,9 +205,9 @@ int RunCli(const std::vector<std::string>& args) {
     if (!walk.message.empty()) {
       PrintCliError(walk.message);
     } else if (e.folder == e.root) {
-      PrintCliError("cannot read " + Quoted(e.root) + ": " + ErrorText(e.code));
+      PrintCliError("cannot read " + Quoted(e.root) + ": " + ReasonText(e.code));
     } else {
-      PrintCliError("cannot read " + Quoted(e.folder) + ": " + ErrorText(e.code) + "; the rest of " +
+      PrintCliError("cannot read " + Quoted(e.folder) + ": " + ReasonText(e.code) + "; the rest of " +
                     Quoted(e.root) + " was not counted");
     }
     errors.push_back(std::move(e));
@@ -208,7 +216,7 @@ int RunCli(const std::vector<std::string>& args) {
   // Each file that is not in the counts is named: a count without it is not
   // the count of its PATH.
   for (const auto& [path, code] : host.UnreadFiles()) {
-    PrintCliError("cannot read " + Quoted(path) + ": " + ErrorText(code) + "; it is not counted");
+    PrintCliError("cannot read " + Quoted(path) + ": " + ReasonText(code) + "; it is not counted");
     errors.push_back(PathError{std::string(), path, code});
     status = kExitFailure;
   }

@@ -1,6 +1,9 @@
 #include "job/count_job.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <pthread.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -121,6 +124,21 @@ void ReportFolder(CountHost& host, bool countPhase, const std::string& folder, i
 }
 
 }  // namespace
+
+int64_t FreeDescriptors() {
+  struct rlimit limit;
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return INT32_MAX;
+  int64_t open = 0;
+  if (DIR* fds = ::opendir("/proc/self/fd")) {
+    while (const dirent* entry = ::readdir(fds)) open += entry->d_name[0] != '.';
+    ::closedir(fds);
+    --open;  // the listing's own
+  } else {
+    const int64_t highest = std::min<int64_t>(static_cast<int64_t>(limit.rlim_cur), 1 << 16);
+    for (int fd = 0; fd < highest; ++fd) open += ::fcntl(fd, F_GETFD) != -1;
+  }
+  return static_cast<int64_t>(limit.rlim_cur) - open;
+}
 
 void CountJob::AddFolder(std::string folder) {
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
@@ -517,6 +535,22 @@ int CountWorkerProc(std::unique_ptr<CountJob> job, CountHost& host) {
     ProgressInfo first;
     first.status = "Found 0 files";
     AskProgress(progress, first);
+  }
+
+  // A counting thread holds one file open and a read-ahead thread one
+  // folder; the walk itself a few (its folder, a file's first lines, the
+  // ignore rules). Threads the limit leaves no descriptor for are not made,
+  // rather than have their files fail to open.
+  constexpr int64_t kWalkDescriptors = 4;
+  const int64_t spare = FreeDescriptors() - job->descriptorReserve - kWalkDescriptors;
+  if (job->readAheadThreads > 0 && spare < 2 * job->readAheadThreads + 1) {
+    job->readAheadThreads = static_cast<int32_t>(std::max<int64_t>(0, (spare - 1) / 2));
+  }
+  const int64_t countBudget = std::max<int64_t>(1, spare - job->readAheadThreads);
+  if (job->countThreads > countBudget) {
+    brindle::Trace("Open files limit: %d counting threads instead of %d", static_cast<int>(countBudget),
+                   static_cast<int>(job->countThreads));
+    job->countThreads = static_cast<int32_t>(countBudget);
   }
 
   ProgressCancelPoll poll(progress);

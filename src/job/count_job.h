@@ -35,6 +35,10 @@ struct CountJob {
   // Subfolders are read ahead of the walk on this many threads (the
   // command-line counter); 0 reads each folder when the walk comes to it.
   int32_t readAheadThreads = 0;
+  // File descriptors the count leaves free for the rest of the process (the
+  // window system); counting and read-ahead threads are fewer when the limit
+  // of open files leaves too few for them.
+  int32_t descriptorReserve = 0;
   // Ignore rules, excluded folders, each file once; all off by default.
   WalkSettings walk;
   // Beside folders: the Git revision each folder is counted at, "" for the
@@ -47,6 +51,10 @@ struct CountJob {
   void AddRevisionFolder(std::string folder, std::string revision);
   const std::string& RevisionOf(std::size_t index) const;
 };
+
+// Descriptors this process may still open: its limit of open files less
+// those open now.
+int64_t FreeDescriptors();
 
 // More counting threads than this are clamped.
 constexpr int32_t COUNT_THREADS_MAX = 64;

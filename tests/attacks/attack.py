@@ -248,10 +248,12 @@ class Ctx:
         err_file.seek(0)
         return Result(code, out_file.read(), err_file.read(), seconds, timed_out)
 
-    def run_app(self, seconds: float = 4.0, limits: Optional[dict] = None) -> Result:
+    def run_app(self, seconds: float = 4.0, limits: Optional[dict] = None, keys: Sequence[str] = (),
+                busy: float = 0) -> Result:
         """Starts the application under a private Xvfb (its display chosen
         with -displayfd), waits until its main window shows or `seconds`
-        pass, closes it politely and returns how it ended. The application
+        pass, presses `keys` in it and gives it `busy` seconds, closes it
+        politely and returns how it ended. The application
         reads its data below ctx.path("app") (its own copy, so that the
         damage a case prepares there stays with the case)."""
         if not self.app or not os.path.exists(self.app):
@@ -293,6 +295,11 @@ class Ctx:
                         window["after"] = time.monotonic()
                         break
                     time.sleep(0.1)
+                if proc.poll() is None and "id" in window and keys:
+                    for step in (["windowfocus", "--sync", window["id"]], ["key", "--delay", "100"] + list(keys)):
+                        subprocess.run(["xdotool"] + step, env=env, capture_output=True,
+                                       stdin=subprocess.DEVNULL, timeout=10)
+                    time.sleep(busy)
                 if proc.poll() is None:
                     time.sleep(0.5)  # let it settle: a frozen window shows and then stops answering
                     if "id" in window:
@@ -301,9 +308,9 @@ class Ctx:
                         # before it takes the focus, so they are sent again.
                         for attempt in range(4):
                             # A message box in front of the window goes first.
-                            for keys in (["windowfocus", "--sync", window["id"]],
+                            for step in (["windowfocus", "--sync", window["id"]],
                                          ["key", "--delay", "200"] + (["Escape"] if attempt else []) + ["alt+f", "x"]):
-                                subprocess.run(["xdotool"] + keys, env=env, capture_output=True,
+                                subprocess.run(["xdotool"] + step, env=env, capture_output=True,
                                                stdin=subprocess.DEVNULL, timeout=10)
                             try:
                                 proc.wait(timeout=5)

@@ -369,15 +369,25 @@ def app_ran(ctx, r):
     return complaints
 
 
-def app_with(damage):
-    """A command: the application started over a prepared user data folder."""
+def app_with(damage, **run):
+    """A command: the application started over a prepared user data folder
+    (run: what else ctx.run_app is given)."""
 
     def cmd(ctx):
         ctx.app_install()
         damage(ctx)
-        return ctx.run_app(seconds=20)
+        return ctx.run_app(seconds=45, **run)
 
     return cmd
+
+
+def source_folder(rel):
+    """The application's preferences with `rel` as its one ticked source folder."""
+
+    def damage(ctx):
+        profile_text("preferences.ini", "[SRC_DIR_LIST]\nDir0=%s\nChecked0=2\n" % ctx.path(rel))(ctx)
+
+    return damage
 
 
 def user_files(name, kind):

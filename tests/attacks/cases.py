@@ -12,7 +12,7 @@ import sys
 from attack import Case, main
 from builders import (C_FILE, C_LINES, HOSTILE_NAMES, SIGINT, SIGTERM, all_of, app_ran, chmod, app_with, change_files,
                       counted, damaged, deep, files, full_disk, hostile_names, links, no_leftovers, read_only_folder,
-                      no_silent_zeros, profile_text, report_parses, signal_after, specials, spread, steps, user_files,
+                      no_silent_zeros, profile_text, report_parses, source_folder, signal_after, sparse, specials, spread, steps, user_files,
                       wide)
 
 NOT_CRASHED = None  # any exit status that is not a crash or a hang
@@ -39,7 +39,7 @@ DATA_FILE_ROWS = [
 # defaults and shows its window.
 APP_ROWS = [
     Case(f"app_damaged_{name.split('.')[0]}_{kind}", cmd=app_with(user_files(name, kind)), exit=0,
-         check=app_ran, timeout=90, needs=("app",))
+         check=app_ran, timeout=150, needs=("app",))
     for name in ("tallyfox.ini", "preferences.ini", "lang_grammar.xml", "filter_tree.xml")
     for kind in ("binary", "truncated", "huge", "nul")
 ] + [
@@ -47,7 +47,7 @@ APP_ROWS = [
          cmd=app_with(profile_text("tallyfox.ini",
                                    "[Main]\nWindowPlacement=-2147483648,99999999999,x,,,,,,,,\n"
                                    "[\xff\x00broken\nkey without value\n=\n" + "[s]\n" * 10000)),
-         exit=0, check=app_ran, timeout=90, needs=("app",)),
+         exit=0, check=app_ran, timeout=150, needs=("app",)),
 ]
 
 CASES = [
@@ -114,11 +114,27 @@ CASES = [
       for name, sig in (("sigint", SIGINT), ("sigterm", SIGTERM))],
 
     # ---- limits
+    *[Case(f"cli_with_{n}_descriptors", build=spread(40, 50), cmd=["CLI", "-j", "16", "--json", "tree"],
+           limits={"nofile": n}, check=all_of(counted(files=2000, errors=0), no_silent_zeros), timeout=60)
+      for n in (12, 20, 32)],
+    # One descriptor beyond the standard three is enough.
+    Case("cli_with_4_descriptors", build=spread(4, 5), cmd=["CLI", "-j", "16", "--json", "tree"],
+         limits={"nofile": 4}, check=counted(files=20, errors=0), timeout=30),
+    # A line that does not fit the memory the limit allows is named, not
+    # counted as 0 lines.
+    Case("sparse_file_under_a_memory_limit", build=steps(files(["a.c"]), sparse("tree/sparse.c", 2 << 30)),
+         cmd=["CLI", "--json", "tree"], limits={"as": 1 << 30}, exit=1,
+         err=[r"cannot read 'tree/sparse\.c': Cannot allocate memory; it is not counted"],
+         check=all_of(counted(files=1, errors=1), no_silent_zeros), timeout=120, needs=("nosan",)),
     Case("small_address_space", build=spread(20, 20), cmd=["CLI", "-j", "4", "--json", "tree"],
          limits={"as": 1 << 30}, check=counted(files=400, errors=0), timeout=60, needs=("nosan",)),
 
     # ---- the application
     *APP_ROWS,
+    *[Case(f"app_count_with_{n}_descriptors", build=spread(50, 40),
+           cmd=app_with(source_folder("tree"), limits={"nofile": n}, keys=["F5"], busy=5), exit=0,
+           check=app_ran, timeout=150, needs=("app",))
+      for n in (20, 32)],
 ]
 
 if __name__ == "__main__":

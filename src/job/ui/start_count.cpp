@@ -17,6 +17,12 @@
 #include "languages/lang_grammar_registry.h"
 #include "platform/product_info.h"
 
+namespace {
+
+constexpr int32_t kWindowDescriptorReserve = 24;
+
+}  // namespace
+
 CQtCountHost* RunningCount(const QWidget* panel) {
   if (!panel) return nullptr;
   for (CQtCountHost* host : panel->findChildren<CQtCountHost*>(QString(), Qt::FindDirectChildrenOnly))
@@ -52,6 +58,9 @@ CQtCountHost* StartCountIn(const CountWindow& window) {
   ApplyWalkOptions(options, job->walk);
   job->countThreads = static_cast<int32_t>(std::clamp(std::thread::hardware_concurrency(), 1u,
                                                        static_cast<unsigned>(COUNT_THREADS_MAX)));
+  // The window system opens descriptors as it goes (fonts, dialogs, wakeup
+  // pipes of new threads); a count must never take its last ones.
+  job->descriptorReserve = kWindowDescriptorReserve;
 
   auto* host = new CQtCountHost(window.panel, *window.table, window.countFinished, window.panel);
   QObject::connect(host, &CQtCountHost::countEnded, host, &QObject::deleteLater);
