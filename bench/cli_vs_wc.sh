@@ -24,9 +24,11 @@ for tool in hyperfine /usr/bin/time find xargs wc; do
 done
 [ -x "$cli" ] || { echo "$0: no $cli; build the project first" >&2; exit 2; }
 
-data=()
+# wc reads every file, so the counter must too, whatever ignore rules the
+# tree lies under.
+data=(--no-ignore)
 if [ ! -f "$build/dat/default/lang_grammar.xml" ]; then
-  data=(--grammar "$here/cli_data/lang_grammar.xml" --filters "$here/cli_data/filter_tree.xml")
+  data+=(--grammar "$here/cli_data/lang_grammar.xml" --filters "$here/cli_data/filter_tree.xml")
   echo "shipped languages not found: using bench/cli_data"
 fi
 cpus=$(nproc)
