@@ -1,5 +1,7 @@
 #include "app/source_folders.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <optional>
@@ -270,3 +272,16 @@ bool CSourceFolderList::SaveSourceFolders(const std::string& iniPath, const COpt
 void CSourceFolderList::LoadSourceFolders() { LoadSourceFolders(PreferencesPath(), GetOptions()); }
 
 bool CSourceFolderList::SaveSourceFolders() const { return SaveSourceFolders(PreferencesPath(), GetOptions()); }
+
+bool SplitRevisionRow(const std::string& text, std::string& folder, std::string& revision) {
+  static constexpr std::string_view kSeparator = " @ ";
+  const std::size_t at = text.rfind(kSeparator);
+  if (at == std::string::npos || at == 0 || at + kSeparator.size() >= text.size()) return false;
+  struct stat st;
+  if (::stat(text.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return false;
+  folder = text.substr(0, at);
+  revision = text.substr(at + kSeparator.size());
+  return revision.find_first_of(" \t") == std::string::npos;
+}
+
+std::string RevisionRow(const std::string& folder, const std::string& revision) { return folder + " @ " + revision; }

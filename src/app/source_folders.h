@@ -7,6 +7,12 @@
 
 struct COptions;
 
+// A row "PATH @ REV" of the source folder list is the Git revision REV of
+// the folder PATH (unless the whole text names a folder on disk). Gives the
+// two parts, or false for a plain folder.
+bool SplitRevisionRow(const std::string& text, std::string& folder, std::string& revision);
+std::string RevisionRow(const std::string& folder, const std::string& revision);
+
 // The rows of the source folder list, in the order added: the folder path
 // and the tick state of the row (0 no box, 1 unticked, 2 ticked; any other
 // value is kept and counts as unticked). A view shows the rows and forwards

@@ -47,6 +47,7 @@ TEST_F(MainWindowTest, MenuBarHoldsEveryItemWithItsTextMnemonicAndCommand) {
   const std::vector<Menu> expected = {
       {"&File",
        {{"&Add Folder...", ID_FILE_ADD_FOLDER},
+        {"Add &Git Revision...", ID_FILE_ADD_REVISION},
         {"&Delete Folder", ID_FILE_DELETE_FOLDER},
         {"&Start to Count", ID_FILE_START_COUNT},
         {"&Clear Result", ID_FILE_CLEAR_RESULT},

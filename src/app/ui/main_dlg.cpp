@@ -18,6 +18,7 @@
 #include "app/ui/state_saver.h"
 #include "platform/ui/desktop_palette.h"
 #include "app/ui/main_app.h"
+#include "app/ui/add_revision_dlg.h"
 #include "app/ui/main_panel_dlg.h"
 #include "app/ui/src_dir_list_ctrl.h"
 #include "platform/ui/gradient.h"
@@ -198,6 +199,7 @@ void CMainDlg::CreateMenu() {
 
   QMenu* file = m_menuBar->addMenu(QStringLiteral("&File"));
   AddMenuItem(file, ID_FILE_ADD_FOLDER, QStringLiteral("&Add Folder..."));
+  AddMenuItem(file, ID_FILE_ADD_REVISION, QStringLiteral("Add &Git Revision..."));
   AddMenuItem(file, ID_FILE_DELETE_FOLDER, QStringLiteral("&Delete Folder"));
   AddMenuItem(file, ID_FILE_START_COUNT, QStringLiteral("&Start to Count"));
   AddMenuItem(file, ID_FILE_CLEAR_RESULT, QStringLiteral("&Clear Result"));
@@ -277,6 +279,9 @@ void CMainDlg::OnCommand(int id) {
       break;
     case ID_FILE_DELETE_FOLDER:
       m_panel->SrcDirList()->DeleteSelectedFolders();
+      break;
+    case ID_FILE_ADD_REVISION:
+      AddGitRevision(this, m_panel->SourceFolders());
       break;
     case ID_FILE_START_COUNT:
       StartCount(*m_panel);

@@ -204,7 +204,9 @@ int CMainPanelDlg::NoteMissingFolders() {
     const CSourceFolderList::Row& folder = m_sourceFolders.At(row);
     if (folder.state != CSourceFolderList::kChecked) continue;
     const QString path = QFile::decodeName(QByteArray::fromStdString(folder.path));
-    if (!QFileInfo(path).isDir()) missing << path;
+    std::string onDisk, revision;
+    const bool isRevision = SplitRevisionRow(folder.path, onDisk, revision);
+    if (!QFileInfo(isRevision ? QFile::decodeName(QByteArray::fromStdString(onDisk)) : path).isDir()) missing << path;
   }
   m_missingNote = missing.isEmpty() ? QString()
                                     : QStringLiteral("Not found, not counted: %1").arg(missing.join(QStringLiteral(", ")));

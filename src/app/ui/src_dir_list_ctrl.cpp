@@ -67,9 +67,15 @@ void CSrcDirListCtrl::ShowRowPath(int row) {
   QTreeWidgetItem* item = topLevelItem(row);
   if (!item || row >= m_folders.Count()) return;
   const QString path = FromBytes(m_folders.At(row).path);
-  const bool missing = !QFileInfo(path).isDir();
+  std::string folder, revision;
+  const bool isRevision = SplitRevisionRow(m_folders.At(row).path, folder, revision);
+  const bool missing = !QFileInfo(isRevision ? FromBytes(folder) : path).isDir();
   item->setData(1, Qt::UserRole, missing);
-  item->setToolTip(1, missing ? QStringLiteral("%1\nThis folder does not exist.").arg(path) : path);
+  QString tip = isRevision ? QStringLiteral("%1\nGit revision %2 of the repository holding %3")
+                                 .arg(path, FromBytes(revision), FromBytes(folder))
+                           : path;
+  if (missing) tip = QStringLiteral("%1\nThis folder does not exist.").arg(path);
+  item->setToolTip(1, tip);
   item->setForeground(1, missing ? palette().brush(QPalette::Disabled, QPalette::Text) : QBrush());
 }
 

@@ -13,6 +13,7 @@
 #include "app/source_folders.h"
 #include "filters/file_type_rules.h"
 #include "job/count_job.h"
+#include "job/git_revision.h"
 #include "job/ui/qt_count_host.h"
 #include "languages/lang_grammar_registry.h"
 #include "platform/product_info.h"
@@ -49,7 +50,26 @@ CQtCountHost* StartCountIn(const CountWindow& window) {
 
   const COptions& options = GetOptions();
   auto job = std::make_unique<CountJob>();
-  for (const std::string& folder : window.folders->CheckedFolders()) job->AddFolder(folder);
+  QStringList revisionProblems;
+  for (const std::string& row : window.folders->CheckedFolders()) {
+    std::string folder, revision;
+    if (!SplitRevisionRow(row, folder, revision)) {
+      job->AddFolder(row);
+      continue;
+    }
+    // A revision that cannot be counted is said now and left out; the
+    // rest is counted.
+    std::string error;
+    if (!CGitRevisionTree::Open(folder, revision, error)) {
+      revisionProblems << QString::fromStdString(error);
+      continue;
+    }
+    job->AddRevisionFolder(folder, revision);
+  }
+  if (!revisionProblems.isEmpty()) {
+    QMessageBox::warning(window.panel, QString::fromUtf8(product::kName),
+                         QStringLiteral("Not counted:\n%1").arg(revisionProblems.join(QLatin1Char('\n'))));
+  }
   CLangGrammarRegistry& registry = CLangGrammarRegistry::GetInstance();
   BuildFileTypeRules(*window.filterTree, job->rules, registry);
   job->registry = &registry;
