@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <algorithm>
 
 #include "reports/ui/result_table_model.h"
 #include "reports/ui/sort_header_ctrl.h"
@@ -107,7 +108,15 @@ CLanguageListCtrl::CLanguageListCtrl(QWidget* parent)
   });
 }
 
-void CLanguageListCtrl::Refresh(const CLanguageTally& tally) { m_model->Refresh(tally); }
+void CLanguageListCtrl::Refresh(const CLanguageTally& tally) {
+  m_model->Refresh(tally);
+  // Numbers grow while a count runs: a column only ever widens to show them
+  // whole (a few dozen rows, so measuring them is cheap).
+  for (int column = 0; column < m_model->columnCount(); ++column) {
+    const int needed = std::max(sizeHintForColumn(column), m_header->sectionSizeHint(column));
+    if (needed > m_header->sectionSize(column)) m_header->resizeSection(column, needed);
+  }
+}
 
 void CLanguageListCtrl::keyPressEvent(QKeyEvent* event) {
   if (event->matches(QKeySequence::Copy)) {
