@@ -118,6 +118,13 @@ void GitLibraryInit() {
     // is ever run: a repository of another user is as safe to count as
     // its files are to read.
     git_libgit2_opts(GIT_OPT_SET_OWNER_VALIDATION, 0);
+    // Blobs are counted once and dropped: caching them only costs locks
+    // and evictions. The objects' own checksums guard what is read (zlib's
+    // and the pack's), so hashing each object once more is left out.
+    git_libgit2_opts(GIT_OPT_SET_CACHE_OBJECT_LIMIT, GIT_OBJECT_BLOB, static_cast<size_t>(0));
+    git_libgit2_opts(GIT_OPT_ENABLE_STRICT_HASH_VERIFICATION, 0);
+    // Large windows into the packs: fewer remappings under libgit2's lock.
+    git_libgit2_opts(GIT_OPT_SET_MWINDOW_SIZE, static_cast<size_t>(1) << 30);
   });
 }
 
