@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -110,6 +111,47 @@ TEST_F(CliLayout, ACopyWithoutDataCountsWithTheShippedDataBuiltIntoIt) {
   Count(alone, aloneFiles);
   EXPECT_EQ(aloneFiles, 2);
   EXPECT_EQ(FilesBelow(config), before);
+}
+
+// Every command line the README shows works as written, with the shipped
+// languages (their names in --lang are the ones a reader types).
+TEST_F(CliLayout, ReadmeExamplesRunAsWritten) {
+  const std::string alone = dir.MakeDir("home/bin") + "/tallyfox-cli";
+  CopyProgram(alone);
+  for (const char* tree : {"project-1.0", "project-1.1"}) {
+    dir.Write(std::string(tree) + "/a.c", "int a;\n");
+  }
+  dir.Write("project-1.1/b.py", "x = 1\n");
+  const std::map<std::string, std::string> places = {{"~/src/project", src},
+                                                     {"project-1.0", dir / "project-1.0"},
+                                                     {"project-1.1", dir / "project-1.1"},
+                                                     {"report.html", dir / "report.html"}};
+  const std::string readme = ReadFile(TALLYFOX_SOURCE_DIR "/README.md");
+  const std::string prefix = "    tallyfox-cli ";
+  int examples = 0;
+  for (std::size_t at = readme.find(prefix); at != std::string::npos; at = readme.find(prefix, at + 1)) {
+    if (at > 0 && readme[at - 1] != '\n') continue;
+    const std::string line = readme.substr(at + prefix.size(), readme.find('\n', at) - at - prefix.size());
+    SCOPED_TRACE(line);
+    std::vector<std::string> args;
+    std::size_t from = 0;
+    while (from < line.size()) {
+      const std::size_t end = std::min(line.find(' ', from), line.size());
+      const std::string word = line.substr(from, end - from);
+      from = end + 1;
+      if (word.empty()) continue;
+      if (word == ">") break;  // the shell's redirection
+      const auto place = places.find(word);
+      args.push_back(place == places.end() ? word : place->second);
+    }
+    const CliRun run = Run(alone, args);
+    EXPECT_EQ(run.status, 0) << run.err;
+    if (std::find(args.begin(), args.end(), "--verbose") == args.end()) {
+      EXPECT_EQ(run.err, "");
+    }
+    ++examples;
+  }
+  EXPECT_GE(examples, 5);
 }
 
 TEST_F(CliLayout, InstalledTreeReadsShareAndKeepsUserCopiesInTheConfigurationFolder) {
