@@ -13,6 +13,7 @@
 #include "json_value.h"
 #include "platform/file_utils.h"
 #include "platform/product_info.h"
+#include "support/git_runner.h"
 #include "support/temp_dir.h"
 
 namespace cli_test {
@@ -122,6 +123,11 @@ TEST_F(CliLayout, ReadmeExamplesRunAsWritten) {
     dir.Write(std::string(tree) + "/a.c", "int a;\n");
   }
   dir.Write("project-1.1/b.py", "x = 1\n");
+  // The project is a repository with the release that --rev names.
+  testing_support::GitOk(src, {"init", "-q"});
+  testing_support::GitOk(src, {"add", "-A"});
+  testing_support::GitOk(src, {"commit", "-q", "-m", "first"});
+  testing_support::GitOk(src, {"tag", "v1.0"});
   const std::map<std::string, std::string> places = {{"~/src/project", src},
                                                      {"project-1.0", dir / "project-1.0"},
                                                      {"project-1.1", dir / "project-1.1"},
@@ -137,8 +143,9 @@ TEST_F(CliLayout, ReadmeExamplesRunAsWritten) {
     std::size_t from = 0;
     while (from < line.size()) {
       const std::size_t end = std::min(line.find(' ', from), line.size());
-      const std::string word = line.substr(from, end - from);
+      std::string word = line.substr(from, end - from);
       from = end + 1;
+      if (word.size() >= 2 && word.front() == '\'' && word.back() == '\'') word = word.substr(1, word.size() - 2);
       if (word.empty()) continue;
       if (word == ">") break;  // the shell's redirection
       const auto place = places.find(word);
