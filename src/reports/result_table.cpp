@@ -117,6 +117,15 @@ int CResultTable::AddRows(std::vector<std::unique_ptr<FileStatistics>> records) 
   return first;
 }
 
+std::vector<std::unique_ptr<FileStatistics>> CResultTable::TakeRows() {
+  if (m_observer) m_observer->RowsAboutToBeCleared();
+  std::vector<std::unique_ptr<FileStatistics>> rows;
+  rows.swap(m_rows);
+  m_languages.Clear();
+  if (m_observer) m_observer->RowsCleared();
+  return rows;
+}
+
 void CResultTable::ClearRows() {
   if (m_observer) m_observer->RowsAboutToBeCleared();
   m_rows.clear();

@@ -90,6 +90,9 @@ class CResultTable {
   int AddRows(std::vector<std::unique_ptr<FileStatistics>> records);
   // Deletes every record and removes all rows. The sort state stays.
   void ClearRows();
+  // Removes all rows as ClearRows does, but hands their records to the
+  // caller (in display order), who may free them where it costs nothing.
+  std::vector<std::unique_ptr<FileStatistics>> TakeRows();
 
   int GetColumnCount() const;
   // The columns the reports write: the first eight, whatever else the table shows.

@@ -138,3 +138,22 @@ TEST(ResultTableColumns, TheWindowsTableShowsTheLanguageButReportsKeepTheirEight
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ResultTableRows, TakenRowsLeaveTheTableAndItsTallyEmptyAndKeepTheirOrder) {
+  CResultTable table(true);
+  table.AddRow(Record("b.c", 1, "C", 2));
+  table.AddRow(Record("a.py", 2, "Python", 3));
+  table.SortByHeaderClick(0, false);
+  std::vector<std::unique_ptr<FileStatistics>> rows = table.TakeRows();
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0]->name, "a.py");
+  EXPECT_EQ(rows[1]->name, "b.c");
+  EXPECT_EQ(table.GetRowCount(), 0);
+  EXPECT_TRUE(table.Languages().Languages().empty());
+  EXPECT_EQ(table.Languages().Total().files, 0);
+  EXPECT_EQ(table.GetSortKeys(), std::vector<int>{0});  // the sort state stays, as with ClearRows
+}
+
+}  // namespace

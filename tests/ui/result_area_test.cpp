@@ -205,6 +205,21 @@ TEST_F(ResultAreaTest, LanguagesFollowTheRowsAsTheyComeAndSortByTheirHeaders) {
   EXPECT_TRUE(panel->LanguageChart()->Bars().empty());
 }
 
+TEST_F(ResultAreaTest, ClearingManyRowsEmptiesEverythingAtOnce) {
+  std::vector<std::unique_ptr<FileStatistics>> rows;
+  for (int i = 0; i < 10000; ++i) rows.push_back(Record("/s/f" + std::to_string(i) + ".c", "C", 1, i));
+  panel->ResultTable().AddRows(std::move(rows));
+  ASSERT_EQ(panel->ResultList()->model()->rowCount(), 10000);
+  panel->ClearResults();
+  EXPECT_EQ(panel->ResultTable().GetRowCount(), 0);
+  EXPECT_EQ(panel->ResultList()->model()->rowCount(), 0);
+  EXPECT_EQ(panel->LanguageList()->model()->rowCount(), 0);
+  // A second clear right away, and the window going, wait for nothing wrong.
+  panel->ResultTable().AddRow(Record("/s/one.c", "C", 1, 1));
+  panel->ClearResults();
+  EXPECT_EQ(panel->ResultTable().GetRowCount(), 0);
+}
+
 TEST_F(ResultAreaTest, ChartShowsTwelveLargestAndTheRestFollowsThePaletteAndSaves) {
   CResultTable& table = panel->ResultTable();
   for (int i = 0; i < 15; ++i)

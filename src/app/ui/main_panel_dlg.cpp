@@ -13,6 +13,7 @@
 #include <QResizeEvent>
 #include <QStringList>
 #include <cmath>
+#include <future>
 
 #include "app/app_profile.h"
 #include "app/ui/main_app.h"
@@ -230,7 +231,13 @@ void CMainPanelDlg::LayOutSummaryGrid(const CDialogUnits& units) {
 }
 
 void CMainPanelDlg::ClearResults() {
-  m_resultTable.ClearRows();
+  // Freeing a large count's records takes the window tens of milliseconds;
+  // a helper thread frees them instead (the one before it has long ended).
+  std::vector<std::unique_ptr<FileStatistics>> rows = m_resultTable.TakeRows();
+  if (rows.size() >= kFreeAsideRows) {
+    m_freeing = std::async(std::launch::async, [doomed = std::move(rows)]() mutable { doomed.clear(); });
+  }
+  rows.clear();
   m_summary.ClearSummary();
   ShowSummary();
   m_missingNote.clear();

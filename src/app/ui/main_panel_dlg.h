@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -147,6 +148,9 @@ class CMainPanelDlg : public QWidget {
   QLabel* m_summaryNote = nullptr;
   QString m_missingNote;
   ExportMemory m_lastExport;
+  // Rows this many and more are freed on a helper thread when cleared.
+  static constexpr std::size_t kFreeAsideRows = 4096;
+  std::future<void> m_freeing;
   QString m_notReadNote;
   QGroupBox* m_summaryBox = nullptr;
   std::unique_ptr<CSummaryGrid> m_summaryGrid;
