@@ -162,8 +162,22 @@ void DiffRun::Work(std::atomic<std::size_t>& next) {
 int DiffRun::Run() {
   const int threads = m_options.jobs > 0 ? m_options.jobs : DefaultThreads();
   const int readAhead = std::clamp((threads + 3) / 4, 1, 4);
-  m_old = std::make_unique<CFolderTreeSource>(m_options.paths[0], readAhead);
-  m_new = std::make_unique<CFolderTreeSource>(m_options.paths[1], readAhead);
+  if (m_options.rev) {
+    // diff --rev OLD NEW [PATH]: two revisions of the repository holding PATH.
+    const std::string folder = m_options.paths.size() > 1 ? m_options.paths[1] : std::string(".");
+    auto oldTree = std::make_unique<CRevisionTreeSource>(folder, *m_options.rev);
+    auto newTree = std::make_unique<CRevisionTreeSource>(folder, m_options.paths[0]);
+    std::string error;
+    if (!oldTree->Open(error) || !newTree->Open(error)) {
+      PrintCliError(error);
+      return kExitFailure;
+    }
+    m_old = std::move(oldTree);
+    m_new = std::move(newTree);
+  } else {
+    m_old = std::make_unique<CFolderTreeSource>(m_options.paths[0], readAhead);
+    m_new = std::make_unique<CFolderTreeSource>(m_options.paths[1], readAhead);
+  }
 
   std::vector<TreeFile> oldFiles, newFiles;
   int status = kExitOk;

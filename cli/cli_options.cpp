@@ -376,6 +376,7 @@ std::string CliUsage() {
   std::string out =
       "Usage: tallyfox-cli [OPTIONS] PATH...\n"
       "       tallyfox-cli diff [OPTIONS] OLD NEW\n"
+      "       tallyfox-cli diff --rev OLD [OPTIONS] NEW [PATH]\n"
       "Counts the lines of code, comments and blanks in the source files below each PATH\n"
       "(or in PATH itself when it names a file), with the languages and file types of\n"
       "Tallyfox. Defaults come from the application's data files and preferences.ini,\n"
@@ -488,7 +489,11 @@ bool ParseCliOptions(const std::vector<std::string>& args, CliOptions& options, 
     return true;
   }
   if (options.command == "diff") {
-    if (options.paths.size() != 2) {
+    if (options.rev && (options.paths.empty() || options.paths.size() > 2)) {
+      error = "diff --rev OLD needs the revision NEW and at most one PATH";
+      return false;
+    }
+    if (!options.rev && options.paths.size() != 2) {
       error = "diff needs two folders, OLD and NEW";
       return false;
     }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <memory>
 
 #include "cli/interrupt.h"
@@ -33,7 +34,65 @@ class StopOnSignal : public CancelPoll {
   void Restart() override {}
 };
 
+// The files of a revision with the blobs that hold them.
+class CollectBlobs : public FileVisitor {
+ public:
+  CollectBlobs(std::size_t prefix, std::vector<TreeFile>& files, std::unordered_map<std::string, BlobRef>& blobs)
+      : m_prefix(prefix), m_files(files), m_blobs(blobs) {}
+  int Visit(const std::string&, const CFileTypeRule&) override { return 0; }
+  int VisitContent(const std::string& path, const CFileTypeRule& rule, const BlobRef& blob) override {
+    std::string below = path.substr(std::min(m_prefix, path.size()));
+    m_blobs[below] = blob;
+    m_files.push_back(TreeFile{std::move(below), &rule});
+    return 0;
+  }
+  int GetCount() const override { return static_cast<int>(m_files.size()); }
+
+ private:
+  std::size_t m_prefix;
+  std::vector<TreeFile>& m_files;
+  std::unordered_map<std::string, BlobRef>& m_blobs;
+};
+
 }  // namespace
+
+CRevisionTreeSource::CRevisionTreeSource(std::string folder, std::string revision)
+    : m_folder(std::move(folder)), m_revision(std::move(revision)) {
+  while (m_folder.size() > 1 && m_folder.back() == '/') m_folder.pop_back();
+}
+
+bool CRevisionTreeSource::Open(std::string& error) {
+  m_tree = CGitRevisionTree::Open(m_folder, m_revision, error);
+  return m_tree != nullptr;
+}
+
+int CRevisionTreeSource::ListFiles(const CFileTypeRuleList& rules, bool subfolders, const WalkSettings& walk,
+                                   std::vector<TreeFile>& files, std::string& failed) {
+  if (!m_tree) {
+    failed = Name();
+    return EIO;
+  }
+  CollectBlobs visitor(m_folder.size() + 1, files, m_blobs);
+  StopOnSignal poll;
+  std::unique_ptr<CWalkFilter> filter;
+  if (walk.Active()) {
+    filter = std::make_unique<CWalkFilter>(walk);
+    filter->StartPhase();
+  }
+  std::string error;
+  const int result = m_tree->Walk(m_folder, rules, subfolders, visitor, poll, filter.get(), error);
+  if (result > 0) failed = error;
+  return result > 0 ? result : 0;
+}
+
+bool CRevisionTreeSource::Read(const std::string& path, std::string& bytes, int& error) const {
+  const auto it = m_blobs.find(path);
+  if (it == m_blobs.end()) {
+    error = ENOENT;
+    return false;
+  }
+  return ReadBlob(it->second, bytes, error);
+}
 
 CFolderTreeSource::CFolderTreeSource(std::string folder, int readAheadThreads)
     : m_folder(std::move(folder)), m_readAheadThreads(readAheadThreads) {

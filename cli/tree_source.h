@@ -1,9 +1,12 @@
 #pragma once
 
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "filters/file_type_rules.h"
+#include "job/git_revision.h"
 #include "job/walk_filter.h"
 
 // One file of a tree that a rule accepts, by its path below the tree's root
@@ -50,4 +53,23 @@ class CFolderTreeSource : public CTreeSource {
  private:
   std::string m_folder;  // without a trailing '/'
   int m_readAheadThreads;
+};
+
+// A folder of a Git revision, read from the repository's objects.
+class CRevisionTreeSource : public CTreeSource {
+ public:
+  CRevisionTreeSource(std::string folder, std::string revision);
+
+  // Opens the revision; false with a message naming the problem.
+  bool Open(std::string& error);
+  std::string Name() const override { return m_folder + " @ " + m_revision; }
+  int ListFiles(const CFileTypeRuleList& rules, bool subfolders, const WalkSettings& walk,
+                std::vector<TreeFile>& files, std::string& failed) override;
+  bool Read(const std::string& path, std::string& bytes, int& error) const override;
+
+ private:
+  std::string m_folder;
+  std::string m_revision;
+  std::unique_ptr<CGitRevisionTree> m_tree;
+  std::unordered_map<std::string, BlobRef> m_blobs;  // by path below the folder
 };

@@ -371,6 +371,21 @@ std::unique_ptr<FileStatistics> CountOneBlob(const std::string& path, const Blob
   return CountOneBuffer(path, data, rule, registry, mode);
 }
 
+bool ReadBlob(const BlobRef& ref, std::string& bytes, int& error) {
+  GitLibraryInit();
+  thread_local ThreadRepos repos;
+  bytes.clear();
+  git_repository* repo = repos.Get(ref.gitdir);
+  git_oid oid;
+  Blob blob;
+  if (!repo || git_oid_fromstr(&oid, ref.oid.c_str()) != 0 || git_blob_lookup(blob.out(), repo, &oid) != 0) {
+    error = EIO;
+    return false;
+  }
+  bytes.assign(static_cast<const char*>(git_blob_rawcontent(blob.ptr)), static_cast<std::size_t>(git_blob_rawsize(blob.ptr)));
+  return true;
+}
+
 bool ListRevisions(const std::string& folder, std::size_t recentCommits, std::vector<RevisionChoice>& choices,
                    std::string& error) {
   GitLibraryInit();

@@ -65,6 +65,10 @@ std::unique_ptr<FileStatistics> CountOneBlob(const std::string& path, const Blob
                                              const CLangGrammarRegistry& registry, int32_t mode,
                                              bool* readable = nullptr);
 
+// The bytes of a blob; callable from any thread. False with EIO in `error`
+// when the object cannot be read.
+bool ReadBlob(const BlobRef& blob, std::string& bytes, int& error);
+
 // Branches, tags and recent commits of the repository holding `folder`,
 // for a choice in the application: the names as git rev-parse takes them
 // ("main", "v1.0", or a commit id), each with a line that describes it.

@@ -138,6 +138,22 @@ TEST_F(CliRevision, OverlappingPathsOfARevisionCountEachFileOnce) {
   EXPECT_EQ(excluded.size(), 2u);  // main.c and link.c
 }
 
+TEST_F(CliRevision, DiffOfTwoRevisionsIsTheDiffOfTheirCheckouts) {
+  const std::string before = Checkout("v1");
+  const std::string after = Checkout("HEAD");
+  const CliRun copies = Run({"diff", before, after});
+  ASSERT_EQ(copies.status, 0) << copies.err;
+  const CliRun revisions = Run({"diff", "--rev", "v1", "HEAD", repo});
+  ASSERT_EQ(revisions.status, 0) << revisions.err;
+  EXPECT_EQ(revisions.out, copies.out);
+  EXPECT_NE(revisions.out.find("Total"), std::string::npos) << revisions.out;
+  // The folder defaults to the current one; problems are named.
+  const CliRun missing = Run({"diff", "--rev", "v1", "nope", repo});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.err.find("no revision 'nope'"), std::string::npos) << missing.err;
+  EXPECT_EQ(Run({"diff", "--rev", "v1"}).status, 2);
+}
+
 TEST_F(CliRevision, ProblemsAreNamedAndNothingIsCounted) {
   const std::string plain = dir.MakeDir("plain");
   dir.Write("plain/x.c", "int x;\n");
