@@ -118,6 +118,59 @@ TEST(CliProgram, UsageErrorsAndInformation) {
   }
 }
 
+// The manual page's synopsis shows the forms of the usage that --help prints.
+TEST(CliProgram, ManualSynopsisShowsEveryUsageLine) {
+  const CliRun help = RunCli(std::vector<std::string>{"--help"});
+  ASSERT_EQ(help.status, 0) << help.err;
+  std::set<std::string> usage;
+  for (std::size_t at = 0; at < help.out.size();) {
+    const std::size_t end = help.out.find('\n', at);
+    std::string line = help.out.substr(at, end - at);
+    at = end == std::string::npos ? help.out.size() : end + 1;
+    // "Usage: tallyfox-cli ..." and the lines below it that start with the name.
+    if (line.rfind("Usage:", 0) == 0) line = line.substr(6);
+    const std::size_t program = line.find_first_not_of(' ');
+    if (program == std::string::npos || line.compare(program, 13, "tallyfox-cli ") != 0) break;
+    usage.insert(line.substr(program));
+  }
+  ASSERT_FALSE(usage.empty()) << help.out;
+
+  const std::string page = testing_support::ReadFile(TALLYFOX_BINARY_DIR "/cli-docs/tallyfox-cli.1");
+  const std::size_t from = page.find(".SH SYNOPSIS\n");
+  ASSERT_NE(from, std::string::npos);
+  const std::string roff = page.substr(from + 13, page.find("\n.SH ", from + 1) - from - 13);
+  std::set<std::string> synopsis;
+  std::string form;
+  auto flush = [&] {
+    if (!form.empty()) synopsis.insert(form);
+    form.clear();
+  };
+  for (std::size_t at = 0; at < roff.size();) {
+    const std::size_t end = std::min(roff.find('\n', at), roff.size());
+    std::string line = roff.substr(at, end - at);
+    at = end + 1;
+    if (line == ".br") {
+      flush();
+      continue;
+    }
+    if (line.rfind(".B ", 0) == 0) line = line.substr(3);
+    std::string text;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      if (line.compare(i, 3, "\\fI") == 0 || line.compare(i, 3, "\\fR") == 0 || line.compare(i, 3, "\\fB") == 0) {
+        i += 2;
+      } else if (line.compare(i, 2, "\\-") == 0) {
+        text += '-';
+        ++i;
+      } else {
+        text += line[i];
+      }
+    }
+    form += (form.empty() ? "" : " ") + text;
+  }
+  flush();
+  EXPECT_EQ(synopsis, usage);
+}
+
 // The option table is the one source of the parser, --help and the listing
 // that completions and the manual page are made from: each must name
 // exactly the table's entries.
