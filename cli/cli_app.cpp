@@ -32,6 +32,7 @@
 #include "languages/data_files.h"
 #include "languages/lang_grammar_registry.h"
 #include "platform/product_info.h"
+#include "platform/string_utils.h"
 #include "platform/trace.h"
 #include "reports/result_table.h"
 #include "reports/summary.h"
@@ -79,7 +80,11 @@ void ApplySort(CResultTable& table, const std::vector<CliSortKey>& keys) {
   }
 }
 
-bool WriteStdout(const std::string& text) {
+// A terminal never gets control or direction characters (a file name can
+// hold escape sequences); a file or a pipe gets the exact bytes.
+bool WriteStdout(const std::string& output) {
+  const std::string safe = ::isatty(STDOUT_FILENO) ? brindle::TerminalSafeText(output) : std::string();
+  const std::string& text = safe.empty() ? output : safe;
   if (!text.empty() && std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) return false;
   return std::fflush(stdout) == 0 && !std::ferror(stdout);
 }
@@ -144,6 +149,13 @@ int RunCli(const std::vector<std::string>& args) {
   std::vector<CliSortKey> sortKeys;
   if (!options.sortKeys.empty() && !ParseSortKeys(options.sortKeys, captions, sortKeys, error)) {
     return CliUsageError(error);
+  }
+
+  // A target a report may not replace is refused before the count, not after.
+  if (!options.report.empty() && options.output && !options.output->empty() &&
+      !CheckReportTarget(*options.output, error)) {
+    PrintCliError(error);
+    return kExitFailure;
   }
 
   CliSettings settings;

@@ -6,6 +6,7 @@
 
 #include "cli/json_writer.h"
 #include "engine/file_statistics.h"
+#include "platform/string_utils.h"
 #include "reports/result_table.h"
 
 namespace {
@@ -99,14 +100,7 @@ std::string ErrorText(int code) {
   return strerror_r(code, buffer, sizeof buffer);
 }
 
-std::string PrintableText(const std::string& text) {
-  std::string out(text);
-  for (char& c : out) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b < 0x20 || b == 0x7F) c = '?';
-  }
-  return out;
-}
+std::string PrintableText(const std::string& text) { return brindle::TerminalSafeText(text, false); }
 
 std::string UnreadableNote(std::size_t unreadablePaths, std::size_t pathCount, std::size_t unreadFiles) {
   std::string note;

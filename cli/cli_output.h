@@ -22,8 +22,8 @@ struct PathError {
 // The system's description of an error code.
 std::string ErrorText(int code);
 
-// Text for a terminal: control bytes (a line feed in a file name, escape
-// sequences) are shown as '?'.
+// Text of one line for a terminal: control and direction characters (a line
+// feed in a file name, escape sequences, U+202E) are shown as '?'.
 std::string PrintableText(const std::string& text);
 
 // A table to print: captions, which columns hold numbers, the rows; the

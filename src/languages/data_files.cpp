@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/c_number.h"
+#include "platform/file_replacer.h"
 #include "platform/file_utils.h"
 #include "platform/string_utils.h"
 #include "platform/trace.h"
@@ -407,11 +408,17 @@ bool SaveDataDocument(const TiXmlDocument& document, const std::string& path, st
     error = "Cannot create the folder " + folder + ": " + SystemErrorText(errno);
     return false;
   }
-  if (!KeepRejectedCopy(path, error)) return false;
-  int code = 0;
-  if (!brindle::WriteFileAtomically(path, printer.Str(), &code)) {
-    error = SystemErrorText(code);
+  // Checked and opened before the old copy is kept: a read-only copy or a
+  // link that leads nowhere is refused with nothing changed, and the copy
+  // kept is the file a link names, beside it.
+  brindle::CFileReplacer file;
+  const auto failed = [&file, &path, &error] {
+    error = file.Describe(path);
+    if (!error.empty()) error[0] = 'C';
     return false;
-  }
+  };
+  if (!file.Open(path)) return failed();
+  if (!KeepRejectedCopy(file.Target(), error)) return false;
+  if (!file.Write(printer.Str()) || !file.Commit()) return failed();
   return true;
 }

@@ -1,12 +1,12 @@
 #include "platform/file_utils.h"
 
+#include "platform/file_replacer.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
-#include <vector>
 
 namespace brindle {
 
@@ -76,62 +76,10 @@ std::string ParentFolder(const std::string& path) {
 }
 
 bool WriteFileAtomically(const std::string& path, std::string_view content, int* error) {
-  auto fail = [error](int code) {
-    if (error) *error = code;
-    return false;
-  };
-  std::string folder = ParentFolder(path);
-  if (folder.empty()) folder = ".";
-  if (!MakeDirectories(folder)) return fail(errno ? errno : ENOENT);
-
-  std::string temp;
-  temp.reserve(path.size() + 7);
-  temp.append(path).append(".XXXXXX");
-  std::vector<char> name(temp.begin(), temp.end());
-  name.push_back('\0');
-  const int fd = ::mkstemp(name.data());
-  if (fd < 0) return fail(errno);
-  temp.assign(name.data());
-
-  struct stat st;
-  mode_t mode;
-  if (::stat(path.c_str(), &st) == 0) {
-    mode = st.st_mode & 07777;
-  } else {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode = 0666 & ~mask;
-  }
-  ::fchmod(fd, mode);
-
-  const char* p = content.data();
-  std::size_t left = content.size();
-  while (left > 0) {
-    const ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int code = errno;
-      ::close(fd);
-      ::unlink(temp.c_str());
-      return fail(code);
-    }
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
-  const bool synced = ::fsync(fd) == 0;
-  const int syncError = errno;
-  const bool closed = ::close(fd) == 0;
-  if (!synced || !closed) {
-    const int code = synced ? errno : syncError;
-    ::unlink(temp.c_str());
-    return fail(code);
-  }
-  if (::rename(temp.c_str(), path.c_str()) != 0) {
-    const int code = errno;
-    ::unlink(temp.c_str());
-    return fail(code);
-  }
-  return true;
+  CFileReplacer file;
+  if (file.Open(path, true) && file.Write(content) && file.Commit()) return true;
+  if (error) *error = file.Error();
+  return false;
 }
 
 }  // namespace brindle

@@ -15,10 +15,10 @@ bool MakeDirectories(const std::string& path);
 // Reads a whole file. False (with errno in `error`) when it cannot be read.
 bool ReadWholeFile(const std::string& path, std::string& content, int* error = nullptr);
 
-// Writes `content` to a temporary file in the target's folder and renames it
-// over the target only once it is complete and flushed, so a failed write
-// never destroys the previous file. Missing parent folders are created. An
-// existing target keeps its permission bits. On failure `error` gets errno.
+// Writes `content` through CFileReplacer (file_replacer.h): a failed write
+// never destroys the previous file, a link stays a link, a read-only or
+// non-regular target is refused. Missing parent folders are created. On
+// failure `error` gets errno.
 bool WriteFileAtomically(const std::string& path, std::string_view content, int* error = nullptr);
 
 // Folder part of a path, without its trailing '/'; "" when there is none.

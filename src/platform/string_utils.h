@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,3 +30,19 @@ class CStringUtils {
   static char FoldCase(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c; }
   static bool EqualsNoCase(std::string_view a, std::string_view b);
 };
+
+namespace brindle {
+
+// Length (1 to 4) and code point of the valid UTF-8 sequence at `p`, of
+// which `left` bytes are there; 0 when the byte at `p` does not start one.
+int DecodeUtf8(const unsigned char* p, std::size_t left, uint32_t& codePoint);
+
+// Text for a terminal: every control character (C0 but tab and line feed, a
+// carriage return unless it ends a line, DEL, C1 such as U+009B and U+009D),
+// every direction control (U+061C, U+200E/U+200F, U+202A-U+202E,
+// U+2066-U+2069) and every stray byte 0x80-0x9F (a C1 control to an 8-bit
+// terminal) becomes one '?'. Other bytes, invalid UTF-8 included, stay.
+// With `keepLineEnds` false, tab and line ends become '?' too (one line).
+std::string TerminalSafeText(std::string_view text, bool keepLineEnds = true);
+
+}  // namespace brindle

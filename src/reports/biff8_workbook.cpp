@@ -1,5 +1,7 @@
 #include "reports/biff8_workbook.h"
 
+#include "platform/string_utils.h"
+
 #include <algorithm>
 #include <cstring>
 #include <mutex>
@@ -121,39 +123,7 @@ bool IsCompressible(const std::u16string& text) {
   return std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 0x100; });
 }
 
-// Length of the valid UTF-8 sequence at p and its code point; 0 when the
-// byte at p does not start one.
-int DecodeUtf8(const unsigned char* p, std::size_t left, uint32_t& codePoint) {
-  const unsigned char lead = p[0];
-  int length;
-  unsigned char low = 0x80, high = 0xBF;
-  if (lead < 0x80) {
-    codePoint = lead;
-    return 1;
-  } else if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-    codePoint = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    codePoint = lead & 0x0F;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    codePoint = lead & 0x07;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (left < static_cast<std::size_t>(length)) return 0;
-  for (int i = 1; i < length; ++i) {
-    const unsigned char c = p[i];
-    if (c < (i == 1 ? low : 0x80) || c > (i == 1 ? high : 0xBF)) return 0;
-    codePoint = (codePoint << 6) | (c & 0x3F);
-  }
-  return length;
-}
+using brindle::DecodeUtf8;
 
 void GsfInitOnce() {
   static std::once_flag once;
@@ -521,13 +491,13 @@ bool CBiff8Workbook::BuildCompoundFile(std::string& file, std::string& error) co
   return ok;
 }
 
-bool CBiff8Workbook::Save(const std::string& path, std::string& error) const {
+bool CBiff8Workbook::Save(const std::string& path, std::string& error, const ReportDestination* destination) const {
   std::string bytes;
   if (!BuildCompoundFile(bytes, error)) {
     error = "Cannot write the workbook " + path + ": " + error;
     return false;
   }
-  CReportTextFile file(path);
+  CReportTextFile file(path, destination);
   if (file.Open()) {
     file.Raw(bytes);
     if (file.Close()) return true;

@@ -7,6 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
+struct ReportDestination;
+
 // An Excel 97-2003 workbook (BIFF8 records in the "Workbook" stream of an
 // OLE2 compound file), built in memory and written in one go. Cells are
 // added row by row, left to right; text goes through the shared string
@@ -43,10 +45,10 @@ class CBiff8Workbook {
   std::string Serialize() const;
   // The whole compound file (.xls) in memory.
   bool BuildCompoundFile(std::string& file, std::string& error) const;
-  // Writes the compound file to `path` (created, or emptied when present).
-  // On failure `error` holds the system's description with the file name;
-  // what was written stays.
-  bool Save(const std::string& path, std::string& error) const;
+  // Writes the compound file to `path` as a report file (CReportTextFile:
+  // the previous file is replaced only when the new one is complete). On
+  // failure `error` holds the description with the file name.
+  bool Save(const std::string& path, std::string& error, const ReportDestination* destination = nullptr) const;
 
   // UTF-8 to UTF-16; bytes that do not form valid UTF-8 map to U+0000-U+00FF.
   static std::u16string DecodeText(std::string_view bytes);

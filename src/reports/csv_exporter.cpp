@@ -8,7 +8,7 @@
 
 bool CCsvExporter::Export(const std::string& path) {
   try {
-    CReportTextFile file(path);
+    CReportTextFile file(path, &m_destination);
     if (!file.Open()) {
       m_messages.ShowWarning(file.ErrorMessage());
       return false;

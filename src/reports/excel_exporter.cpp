@@ -1,9 +1,7 @@
 #include "reports/excel_exporter.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <charconv>
 #include <exception>
 
@@ -83,17 +81,17 @@ bool CExcelExporter::Export(const std::string& path) {
       return false;
     }
 
-    // Only a file (or a link, which goes alone) is replaced: a device or a
-    // folder at the path is never removed.
+    // Only a regular file (or a new name) is replaced, and only once the new
+    // workbook is complete: a device or a folder at the path is never
+    // touched, and a failed write keeps the previous workbook.
     struct stat st;
-    if (::lstat(path.c_str(), &st) == 0 &&
-        ((!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) || (::unlink(path.c_str()) != 0 && errno != ENOENT))) {
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
       m_messages.ShowWarning(report_text::Printf("Failed to overwrite the file: %s", path.c_str()));
       return false;
     }
 
     std::string error;
-    if (!book.Save(path, error)) {
+    if (!book.Save(path, error, &m_destination)) {
       m_messages.ShowWarning(error);
       return false;
     }

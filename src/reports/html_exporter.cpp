@@ -64,7 +64,7 @@ bool CHtmlExporter::Export(const std::string& path) {
   using report_text::MarkupEscaped;
   using report_text::Printf;
   try {
-    CReportTextFile file(path);
+    CReportTextFile file(path, &m_destination);
     if (!file.Open()) {
       m_messages.ShowWarning(file.ErrorMessage());
       return false;

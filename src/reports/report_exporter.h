@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "reports/report_text.h"
+
 class CResultTable;
 struct SummaryTotals;
 
@@ -25,8 +27,13 @@ class CReportExporter {
   // True when the whole report was written; false after telling the user why.
   virtual bool Export(const std::string& path) = 0;
 
+  // Sends the next Export somewhere else than a file of its own, or lets a
+  // stop keep the target as it was (see ReportDestination).
+  void SetDestination(const ReportDestination& destination) { m_destination = destination; }
+
  protected:
   const CResultTable& m_table;
   const SummaryTotals& m_totals;
   ReportMessageSink& m_messages;
+  ReportDestination m_destination;
 };

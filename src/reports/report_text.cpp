@@ -2,9 +2,6 @@
 
 #include "reports/summary.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -166,53 +163,67 @@ namespace {
 constexpr std::size_t kFlushSize = 1 << 16;
 }
 
-CReportTextFile::CReportTextFile(std::string path) : m_path(std::move(path)) {}
-
-CReportTextFile::~CReportTextFile() {
-  if (m_fd >= 0) ::close(m_fd);
+CReportTextFile::CReportTextFile(std::string path, const ReportDestination* destination)
+    : m_path(std::move(path)) {
+  if (destination) m_destination = *destination;
 }
+
+CReportTextFile::~CReportTextFile() = default;
 
 void CReportTextFile::Fail(const char* what, int error) {
   if (m_error != 0) return;
   m_error = error != 0 ? error : EIO;
   m_message = std::string(what) + " " + m_path + ": " + std::strerror(m_error);
+  m_file.Abort();
+}
+
+void CReportTextFile::FailFromReplacer() {
+  using Failure = brindle::CFileReplacer::Failure;
+  switch (m_file.GetFailure()) {
+    case Failure::NotRegular:
+    case Failure::ReadOnly:
+    case Failure::Temporary: {
+      if (m_error != 0) return;
+      m_error = m_file.Error();
+      std::string message = m_file.Describe(m_path);
+      message[0] = 'C';  // a sentence of its own here
+      m_message = std::move(message);
+      return;
+    }
+    case Failure::Resolve: Fail("Cannot create the file", m_file.Error()); return;
+    case Failure::Replace: Fail("Cannot replace the file", m_file.Error()); return;
+    case Failure::Write:
+    case Failure::None: Fail("Cannot write to the file", m_file.Error()); return;
+  }
 }
 
 bool CReportTextFile::Open() {
-  m_fd = ::open(m_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
-  if (m_fd < 0) {
-    Fail("Cannot create the file", errno);
+  m_buffer.reserve(kFlushSize + 4096);
+  if (m_destination.memory) {
+    m_open = true;
+    return true;
+  }
+  if (!m_file.Open(m_path)) {
+    FailFromReplacer();
     return false;
   }
-  m_buffer.reserve(kFlushSize + 4096);
+  m_open = true;
   return true;
 }
 
 bool CReportTextFile::Flush() {
-  if (m_error != 0 || m_fd < 0) {
+  if (m_error != 0 || !m_open) {
     m_buffer.clear();
     return false;
   }
-  const char* p = m_buffer.data();
-  std::size_t left = m_buffer.size();
-  while (left > 0) {
-    const ssize_t written = ::write(m_fd, p, left);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      Fail("Cannot write to the file", errno);
-      break;
-    }
-    if (written == 0) {
-      Fail("Cannot write to the file", EIO);
-      break;
-    }
-    p += written;
-    left -= static_cast<std::size_t>(written);
+  if (m_destination.memory) {
+    m_destination.memory->append(m_buffer);
+  } else if (!m_file.Write(m_buffer)) {
+    FailFromReplacer();
   }
   m_buffer.clear();
   return m_error == 0;
 }
-
 void CReportTextFile::Raw(std::string_view bytes) {
   if (m_error != 0) return;
   m_buffer.append(bytes);
@@ -257,15 +268,18 @@ void CReportTextFile::Format(const char* format, ...) {
 }
 
 bool CReportTextFile::Close() {
-  if (m_fd < 0) {
+  if (!m_open) {
     if (m_error == 0) Fail("Cannot write to the file", EBADF);
     return false;
   }
   Flush();
-  const int fd = m_fd;
-  m_fd = -1;
-  // close() can be the first to report a failed write (quota, network file
-  // systems); EINTR leaves the descriptor closed on Linux.
-  if (::close(fd) != 0 && errno != EINTR) Fail("Cannot close the file", errno);
+  m_open = false;
+  if (m_error != 0 || m_destination.memory) return m_error == 0;
+  if (m_destination.mayReplace && !m_destination.mayReplace()) {
+    m_file.Abort();
+    Fail("Stopped before writing", EINTR);
+    return false;
+  }
+  if (!m_file.Commit()) FailFromReplacer();
   return m_error == 0;
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file_replacer.h"
+
 struct SummaryTotals;
 
 // Pieces shared by the text report writers (CSV, XML, HTML).
@@ -42,13 +44,25 @@ std::array<TotalRow, 6> TotalRows(const SummaryTotals& totals);
 
 }  // namespace report_text
 
-// A report file opened for writing (created, or emptied when present), with
-// buffered large writes. Text() turns every LF into CR LF; Raw() writes bytes
-// unchanged. The first failure is kept: later writes are dropped and Close()
-// returns false. What was written before a failure stays in the file.
+// Where a report goes instead of a file of its own, and what may stop it.
+struct ReportDestination {
+  // When set, the report's bytes are appended here and no file is written
+  // (the command line's standard output).
+  std::string* memory = nullptr;
+  // Asked just before the finished report replaces the target; false keeps
+  // the target as it was (a stop was asked for meanwhile).
+  bool (*mayReplace)() = nullptr;
+};
+
+// A report file being written: its bytes go to a temporary file beside the
+// target (brindle::CFileReplacer), which replaces the target when Close()
+// finds everything written, so a failure never leaves half a report and the
+// previous file stays as it was. Text() turns every LF into CR LF; Raw()
+// writes bytes unchanged; writes are buffered. The first failure is kept:
+// later writes are dropped and Close() returns false.
 class CReportTextFile {
  public:
-  explicit CReportTextFile(std::string path);
+  explicit CReportTextFile(std::string path, const ReportDestination* destination = nullptr);
   ~CReportTextFile();
   CReportTextFile(const CReportTextFile&) = delete;
   CReportTextFile& operator=(const CReportTextFile&) = delete;
@@ -58,19 +72,23 @@ class CReportTextFile {
   void Raw(std::string_view bytes);
   // printf-style into Text(); the arguments are expected already escaped.
   void Format(const char* format, ...) __attribute__((format(printf, 2, 3)));
-  // Flushes and closes; false when anything failed since Open().
+  // Flushes and puts the report in place; false when anything failed since
+  // Open() (the target is then unchanged).
   bool Close();
 
   bool Failed() const { return m_error != 0; }
-  // The system's description of the first failure, with the file name.
+  // The description of the first failure, with the file name.
   const std::string& ErrorMessage() const { return m_message; }
 
  private:
   void Fail(const char* what, int error);
+  void FailFromReplacer();
   bool Flush();
 
   std::string m_path;
-  int m_fd = -1;
+  ReportDestination m_destination;
+  brindle::CFileReplacer m_file;
+  bool m_open = false;
   int m_error = 0;
   std::string m_message;
   std::string m_buffer;

@@ -30,7 +30,7 @@ bool CXmlExporter::Export(const std::string& path) {
     // the default copy.
     const std::string stylesheet = ResolveDataFile(kStylesheetName, DATA_FILE_READ);
 
-    CReportTextFile file(path);
+    CReportTextFile file(path, &m_destination);
     if (!file.Open()) {
       m_messages.ShowWarning(file.ErrorMessage());
       return false;

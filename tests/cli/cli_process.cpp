@@ -33,6 +33,9 @@ CliRun RunCli(const CliLaunch& launch) {
   const bool outToFile = !launch.stdoutPath.empty();
   if (!outToFile && ::pipe2(outPipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
 
+  const auto onTerminal = [&launch](int fd) {
+    return launch.terminalSlave >= 0 && launch.terminalIsStdout == (fd == 1);
+  };
   posix_spawn_file_actions_t actions;
   Check(posix_spawn_file_actions_init(&actions), "posix_spawn_file_actions_init");
   Check(posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0), "addopen");
@@ -40,12 +43,11 @@ CliRun RunCli(const CliLaunch& launch) {
     Check(posix_spawn_file_actions_addopen(&actions, 1, launch.stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644),
           "addopen");
   } else {
-    Check(posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1), "adddup2");
+    Check(posix_spawn_file_actions_adddup2(&actions, onTerminal(1) ? launch.terminalSlave : outPipe[1], 1), "adddup2");
   }
-  // With a terminal for standard error, the pipe collects nothing but keeps
-  // the reading loop uniform.
-  Check(posix_spawn_file_actions_adddup2(&actions, launch.terminalSlave >= 0 ? launch.terminalSlave : errPipe[1], 2),
-        "adddup2");
+  // With a terminal for standard error (or output), the pipe collects nothing
+  // but keeps the reading loop uniform.
+  Check(posix_spawn_file_actions_adddup2(&actions, onTerminal(2) ? launch.terminalSlave : errPipe[1], 2), "adddup2");
 
   std::vector<std::string> argvStrings;
   argvStrings.push_back(launch.program.empty() ? CliPath() : launch.program);

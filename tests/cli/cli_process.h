@@ -27,6 +27,8 @@ struct CliLaunch {
   // runs) and its master side is read into CliRun::terminal.
   int terminalSlave = -1;
   int terminalMaster = -1;
+  // The terminal is standard output instead (standard error is then a pipe).
+  bool terminalIsStdout = false;
   // Called when the process runs and after each piece of output, with its id.
   std::function<void(int pid, const CliRun& soFar)> onOutput;
 };

@@ -372,11 +372,42 @@ TEST(SaveDataDocument, KeepsAPreviousCopyThatWouldNotBeReadAsBak) {
 TEST(SaveDataDocument, KeepsEvenAPreviousCopyThatCannotBeRead) {
   TempDir app;
   const std::string path = app.Write("dat/user/lang_grammar.xml", "private bytes");
-  ASSERT_EQ(::chmod(path.c_str(), 0), 0);
+  // Writable but not readable: a copy without write permission is refused.
+  ASSERT_EQ(::chmod(path.c_str(), 0200), 0);
   std::string error;
   ASSERT_TRUE(SaveDataDocument(CurrentDocument("new"), path, error)) << error;
   ::chmod((path + ".bak").c_str(), 0600);
   EXPECT_EQ(ReadFile(path + ".bak"), "private bytes");
+}
+
+// A user copy that is a link (to a copy kept under version control, say)
+// stays a link: the file it names is replaced, and a copy that would not be
+// read back is kept beside that file.
+TEST(SaveDataDocument, ALinkedCopyStaysALink) {
+  TempDir app;
+  const std::string real = app.Write("mine/lang_grammar.xml", "<lang_grammars>no header</lang_grammars>");
+  const std::string path = app.MakeDir("dat/user") + "/lang_grammar.xml";
+  ASSERT_EQ(::symlink("../../mine/lang_grammar.xml", path.c_str()), 0);
+  std::string error;
+  ASSERT_TRUE(SaveDataDocument(CurrentDocument("new"), path, error)) << error;
+  struct stat st;
+  ASSERT_EQ(::lstat(path.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_NE(ReadFile(real).find("marker=\"new\""), std::string::npos);
+  EXPECT_EQ(ReadFile(real + ".bak"), "<lang_grammars>no header</lang_grammars>");
+  EXPECT_FALSE(brindle::FileExists(path + ".bak"));
+}
+
+TEST(SaveDataDocument, AReadOnlyCopyIsRefusedAndKept) {
+  TempDir app;
+  const std::string previous = "<lang_grammars>mine</lang_grammars>";
+  const std::string path = app.Write("dat/user/lang_grammar.xml", previous);
+  ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+  std::string error;
+  EXPECT_FALSE(SaveDataDocument(CurrentDocument("new"), path, error));
+  EXPECT_NE(error.find("read-only"), std::string::npos) << error;
+  EXPECT_EQ(ReadFile(path), previous);
+  EXPECT_FALSE(brindle::FileExists(path + ".bak"));
 }
 
 TEST(SaveDataDocument, AFailedSaveLeavesThePreviousCopy) {

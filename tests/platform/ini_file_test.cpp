@@ -118,4 +118,22 @@ TEST(FileUtils, WriteFileAtomicallyKeepsPermissions) {
   EXPECT_EQ(ReadFile(path), "new");
 }
 
+// preferences.ini and the profile are saved through links and refused when
+// read-only, like every other file.
+TEST(IniFile, SavedThroughALinkAndRefusedWhenReadOnly) {
+  TempDir dir;
+  const std::string real = dir.Write("dotfiles/preferences.ini", "[Options]\nA=1\n");
+  const std::string link = dir / "preferences.ini";
+  ASSERT_EQ(::symlink("dotfiles/preferences.ini", link.c_str()), 0);
+  ASSERT_TRUE(brindle::WriteProfileString(link, "Options", "A", "2"));
+  struct stat st;
+  ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(ReadFile(real), "[Options]\nA=2\n");
+
+  ASSERT_EQ(::chmod(real.c_str(), 0444), 0);
+  EXPECT_FALSE(brindle::WriteProfileString(link, "Options", "A", "3"));
+  EXPECT_EQ(ReadFile(real), "[Options]\nA=2\n");
+}
+
 }  // namespace

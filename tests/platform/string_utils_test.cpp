@@ -93,3 +93,29 @@ TEST(StringUtils, WildcardScanStaysLinearOnHostileInput) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TerminalSafeText, ControlAndDirectionCharactersBecomeQuestionMarks) {
+  const struct {
+    std::string text;
+    std::string keepingLines;  // keepLineEnds true
+    std::string oneLine;       // keepLineEnds false
+  } cases[] = {
+      {"plain caf\xc3\xa9.c", "plain caf\xc3\xa9.c", "plain caf\xc3\xa9.c"},
+      {"\x1b]0;title\x07", "?]0;title?", "?]0;title?"},
+      {"a\tb\nc\r\nd\re", "a\tb\nc\r\nd?e", "a?b?c??d?e"},
+      {"del\x7f", "del?", "del?"},
+      {"c1 \xc2\x9b \xc2\x9d \xc2\x80 \xc2\xa0", "c1 ? ? ? \xc2\xa0", "c1 ? ? ? \xc2\xa0"},
+      {"raw \x9b \x80 \xe9", "raw ? ? \xe9", "raw ? ? \xe9"},
+      {"bidi \xe2\x80\xae \xe2\x80\x8f \xe2\x81\xa6 \xd8\x9c", "bidi ? ? ? ?", "bidi ? ? ? ?"},
+      {"cut \xe2\x80", "cut \xe2?", "cut \xe2?"},
+      {"\xe2\x80\x94 dash", "\xe2\x80\x94 dash", "\xe2\x80\x94 dash"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(brindle::TerminalSafeText(c.text), c.keepingLines) << c.text;
+    EXPECT_EQ(brindle::TerminalSafeText(c.text, false), c.oneLine) << c.text;
+  }
+}
+
+}  // namespace

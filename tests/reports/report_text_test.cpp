@@ -116,14 +116,63 @@ TEST(ReportTextFileTest, OpenFailureNamesTheFileAndTheSystemError) {
   EXPECT_FALSE(file.Close());
 }
 
-TEST(ReportTextFileTest, FullDiskIsReportedAtTheLatestOnClose) {
-  if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
-  CReportTextFile file("/dev/full");
+TEST(ReportTextFileTest, AFailedWriteIsReportedAtTheLatestOnCloseAndKeepsThePreviousFile) {
+  TempDir dir;
+  const std::string path = dir.Write("report.txt", "the previous report");
+  CReportTextFile file(path);
   ASSERT_TRUE(file.Open());
-  file.Text("a short text that stays in the buffer\n");
-  EXPECT_FALSE(file.Close());
-  EXPECT_NE(file.ErrorMessage().find(std::strerror(ENOSPC)), std::string::npos) << file.ErrorMessage();
-  EXPECT_NE(file.ErrorMessage().find("/dev/full"), std::string::npos) << file.ErrorMessage();
+  {
+    testing_support::FileSizeLimit limit(8);
+    file.Text("a short text that stays in the buffer\n");
+    EXPECT_FALSE(file.Close());
+  }
+  EXPECT_NE(file.ErrorMessage().find(std::strerror(EFBIG)), std::string::npos) << file.ErrorMessage();
+  EXPECT_NE(file.ErrorMessage().find(path), std::string::npos) << file.ErrorMessage();
+  EXPECT_EQ(ReadFile(path), "the previous report");
+  EXPECT_EQ(testing_support::FolderEntries(dir.path()), std::vector<std::string>{"report.txt"});
+}
+
+TEST(ReportTextFileTest, TheReportAppearsOnlyWhenClosed) {
+  TempDir dir;
+  const std::string path = dir.Write("report.txt", "old");
+  {
+    CReportTextFile file(path);
+    ASSERT_TRUE(file.Open());
+    file.Text(std::string(200000, 'x'));  // past the buffer: written out already
+    EXPECT_EQ(ReadFile(path), "old");
+    // Dropped without Close(): a stop in the middle of a report.
+  }
+  EXPECT_EQ(ReadFile(path), "old");
+  EXPECT_EQ(testing_support::FolderEntries(dir.path()), std::vector<std::string>{"report.txt"});
+
+  CReportTextFile file(path);
+  ASSERT_TRUE(file.Open());
+  file.Text("a\nb");
+  EXPECT_TRUE(file.Close());
+  EXPECT_EQ(ReadFile(path), "a\r\nb");
+}
+
+TEST(ReportTextFileTest, DestinationMayKeepTheTargetOrTakeTheBytes) {
+  TempDir dir;
+  const std::string path = dir.Write("report.txt", "old");
+  ReportDestination stop;
+  stop.mayReplace = [] { return false; };
+  CReportTextFile stopped(path, &stop);
+  ASSERT_TRUE(stopped.Open());
+  stopped.Text("new");
+  EXPECT_FALSE(stopped.Close());
+  EXPECT_EQ(ReadFile(path), "old");
+  EXPECT_EQ(testing_support::FolderEntries(dir.path()), std::vector<std::string>{"report.txt"});
+
+  std::string bytes;
+  ReportDestination memory;
+  memory.memory = &bytes;
+  CReportTextFile inMemory(dir / "never-created.txt", &memory);
+  ASSERT_TRUE(inMemory.Open());
+  inMemory.Text("x\n");
+  EXPECT_TRUE(inMemory.Close());
+  EXPECT_EQ(bytes, "x\r\n");
+  EXPECT_EQ(testing_support::FolderEntries(dir.path()), std::vector<std::string>{"report.txt"});
 }
 
 TEST(PrintfTest, HasNoLengthLimit) {

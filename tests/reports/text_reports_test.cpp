@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <vector>
 
 #include "languages/data_files.h"
 #include "report_test_support.h"
@@ -259,21 +261,61 @@ TEST_P(WriteFailureTest, ReadOnlyFolderIsReported) {
   EXPECT_NE(fixture.sink.warnings[0].find(std::strerror(EACCES)), std::string::npos) << fixture.sink.warnings[0];
 }
 
+// A write that fails part way (a full disk; here the file size limit) keeps
+// the previous report as it was and leaves no temporary file.
+TEST_P(WriteFailureTest, AFailedWriteKeepsThePreviousReport) {
+  TempDir dir;
+  const std::string path = dir.Write(std::string("report") + GetParam().extension, "the previous report");
+  std::vector<RowSpec> rows;
+  for (int i = 0; i < 300; ++i) rows.push_back({"/some/folder/file" + std::to_string(i) + ".c", 10, 6, 2, 1, 1});
+  ReportFixture fixture(rows);
+  auto exporter = GetParam().make(fixture.table, fixture.totals(), fixture.sink);
+  {
+    testing_support::FileSizeLimit limit(2048);
+    EXPECT_FALSE(exporter->Export(path));
+  }
+  ASSERT_EQ(fixture.sink.warnings.size(), 1u);
+  EXPECT_NE(fixture.sink.warnings[0].find(std::strerror(EFBIG)), std::string::npos) << fixture.sink.warnings[0];
+  EXPECT_EQ(ReadFile(path), "the previous report");
+  EXPECT_EQ(testing_support::FolderEntries(dir.path()).size(), 1u);
+}
+
+// Only a regular file or a new name is written: a device (which a report
+// once emptied in place), a pipe or a read-only report is refused with a
+// message and left as it was.
+TEST_P(WriteFailureTest, RefusesTargetsThatAreNotWritableFiles) {
+  TempDir dir;
+  const std::string readOnly = dir.Write("old-report", "kept");
+  ASSERT_EQ(::chmod(readOnly.c_str(), 0444), 0);
+  const std::string fifo = dir / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& path : {std::string("/dev/full"), fifo, readOnly}) {
+    SCOPED_TRACE(path);
+    ReportFixture fixture(report_testing::TwoFileRows());
+    auto exporter = GetParam().make(fixture.table, fixture.totals(), fixture.sink);
+    EXPECT_FALSE(exporter->Export(path));
+    ASSERT_EQ(fixture.sink.warnings.size(), 1u);
+    EXPECT_NE(fixture.sink.warnings[0].find(path), std::string::npos) << fixture.sink.warnings[0];
+  }
+  EXPECT_EQ(ReadFile(readOnly), "kept");
+  EXPECT_EQ(testing_support::FolderEntries(dir.path()), (std::vector<std::string>{"fifo", "old-report"}));
+}
+
+TEST_P(WriteFailureTest, ALinkedReportIsWrittenWhereTheLinkLeads) {
+  TempDir dir;
+  const std::string real = dir.Write(std::string("kept/report") + GetParam().extension, "old");
+  const std::string link = dir / (std::string("link") + GetParam().extension);
+  ASSERT_EQ(::symlink(real.c_str(), link.c_str()), 0);
+  ReportFixture fixture(report_testing::TwoFileRows());
+  auto exporter = GetParam().make(fixture.table, fixture.totals(), fixture.sink);
+  ASSERT_TRUE(exporter->Export(link)) << fixture.sink.warnings.front();
+  struct stat st;
+  ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_GT(ReadFile(real).size(), 100u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Writers, WriteFailureTest, testing::Values(kCsv, kXml, kHtml, kExcel),
                          [](const testing::TestParamInfo<Format>& param) { return std::string(param.param.name); });
-
-// Only the text writers: they empty the file in place, which /dev/full
-// allows, and then every write fails with "No space left on device".
-TEST(TextWriteFailureTest, FullDiskIsReported) {
-  if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
-  for (const Format* format : {&kCsv, &kXml, &kHtml}) {
-    SCOPED_TRACE(format->name);
-    ReportFixture fixture(report_testing::TwoFileRows());
-    auto exporter = format->make(fixture.table, fixture.totals(), fixture.sink);
-    EXPECT_FALSE(exporter->Export("/dev/full"));
-    ASSERT_EQ(fixture.sink.warnings.size(), 1u);
-    EXPECT_NE(fixture.sink.warnings[0].find(std::strerror(ENOSPC)), std::string::npos) << fixture.sink.warnings[0];
-  }
-}
 
 }  // namespace

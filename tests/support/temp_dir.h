@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace testing_support {
 
@@ -23,6 +24,23 @@ class TempDir {
 
  private:
   std::string m_path;
+};
+
+// Names in a folder, "." and ".." left out, sorted.
+std::vector<std::string> FolderEntries(const std::string& path);
+
+// While it lives, no file of the process may grow beyond `bytes` (writes
+// past it fail with EFBIG, as on a full disk, and SIGXFSZ is ignored).
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(unsigned long bytes);
+  ~FileSizeLimit();
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  unsigned long m_previous = 0;
+  void (*m_handler)(int) = nullptr;
 };
 
 std::string ReadFile(const std::string& path);
