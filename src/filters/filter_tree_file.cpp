@@ -6,6 +6,7 @@
 #include <string>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "filters/filter_tree.h"
 #include "languages/data_files.h"
@@ -21,6 +22,27 @@ bool FailLoad(const std::string& path, const std::string& reason) {
   return false;
 }
 
+// The file-name patterns the file types name (each a list split at ':'),
+// which become rules of their own at every count.
+std::size_t CountPatterns(const TiXmlElement& root) {
+  std::size_t patterns = 0;
+  std::vector<const TiXmlElement*> pending{&root};
+  while (!pending.empty()) {
+    const TiXmlElement* element = pending.back();
+    pending.pop_back();
+    if (element->ValueStr() == FILTER_KIND_FILE) {
+      if (const char* type = element->Attribute("type")) {
+        for (const char* c = type; *c; ++c) patterns += *c == ':';
+        ++patterns;
+      }
+    }
+    for (const TiXmlElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement()) {
+      pending.push_back(child);
+    }
+  }
+  return patterns;
+}
+
 }  // namespace
 
 bool CFilterTree::LoadFilterTree(const std::string& pathIn) {
@@ -32,6 +54,9 @@ bool CFilterTree::LoadFilterTree(const std::string& pathIn) {
   if (!LoadDataDocument(document, path, error)) return FailLoad(path, error);
   const TiXmlElement* rootElement = document.FirstChildElement(FILTER_KIND_ROOT);
   if (!rootElement) return FailLoad(path, "no root element");
+  if (CountPatterns(*rootElement) > kMaxFilePatterns) {
+    return FailLoad(path, "the file types name more than " + std::to_string(kMaxFilePatterns) + " patterns");
+  }
 
   // One reset around the whole load: a view rebuilds once instead of
   // following every insertion.

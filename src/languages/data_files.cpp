@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <string_view>
@@ -191,12 +192,19 @@ bool UseBuiltInDataWhenNoneFound() {
 
 namespace {
 
-// Deepest element nesting in the text, counted the way the parser nests:
-// comments, declarations, CDATA and quoted attribute values hold no tags.
-// The parser recurses once per level, so a deep enough file would exhaust
-// the stack; it is measured before parsing.
-std::size_t NestingDepth(std::string_view text) {
-  std::size_t depth = 0, deepest = 0, i = 0;
+struct ElementShape {
+  std::size_t deepest = 0;
+  std::size_t elements = 0;
+};
+
+// Deepest element nesting and number of elements in the text, counted the
+// way the parser nests: comments, declarations, CDATA and quoted attribute
+// values hold no tags. The parser recurses once per level, so a deep enough
+// file would exhaust the stack, and every element costs memory: both are
+// measured before parsing.
+ElementShape MeasureElements(std::string_view text) {
+  ElementShape shape;
+  std::size_t depth = 0, i = 0;
   const auto skipPast = [&text](std::size_t from, std::string_view end) {
     const std::size_t at = text.find(end, from);
     return at == std::string_view::npos ? text.size() : at + end.size();
@@ -228,11 +236,78 @@ std::size_t NestingDepth(std::string_view text) {
           break;
         }
       }
-      if (j >= text.size() || text[j - 1] != '/') deepest = std::max(deepest, ++depth);
+      ++shape.elements;
+      if (j >= text.size() || text[j - 1] != '/') shape.deepest = std::max(shape.deepest, ++depth);
       i = j + 1;
     }
   }
-  return deepest;
+  return shape;
+}
+
+void AppendUtf8(std::string& out, uint32_t c) {
+  if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+  }
+  out += static_cast<char>(0x80 | (c & 0x3F));
+}
+
+// The parser, reading bytes as they stand, keeps only the low byte of a
+// character reference (&#x263A; would read as ':'): references to
+// characters above U+007F are turned into their UTF-8 bytes first, outside
+// comments, CDATA sections and processing instructions. A reference that
+// names no character is left to the parser.
+std::string DecodeWideReferences(std::string text) {
+  if (text.find("&#") == std::string::npos) return text;
+  std::string out;
+  out.reserve(text.size());
+  std::size_t i = 0;
+  const auto copyPast = [&](std::string_view end) {
+    const std::size_t at = text.find(end, i);
+    const std::size_t stop = at == std::string::npos ? text.size() : at + end.size();
+    out.append(text, i, stop - i);
+    i = stop;
+  };
+  while (i < text.size()) {
+    if (text.compare(i, 4, "<!--") == 0) {
+      copyPast("-->");
+    } else if (text.compare(i, 9, "<![CDATA[") == 0) {
+      copyPast("]]>");
+    } else if (text.compare(i, 2, "<?") == 0) {
+      copyPast("?>");
+    } else if (text.compare(i, 2, "&#") == 0) {
+      const bool hex = i + 2 < text.size() && (text[i + 2] == 'x' || text[i + 2] == 'X');
+      std::size_t j = i + (hex ? 3 : 2);
+      uint32_t value = 0;
+      std::size_t digits = 0;
+      for (; j < text.size() && digits <= 8; ++j, ++digits) {
+        const char c = text[j];
+        int digit;
+        if (c >= '0' && c <= '9') digit = c - '0';
+        else if (hex && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+        else if (hex && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+        else break;
+        value = value * (hex ? 16 : 10) + static_cast<uint32_t>(digit);
+      }
+      const bool valid = digits > 0 && digits <= 8 && j < text.size() && text[j] == ';' && value > 0x7F &&
+                         value <= 0x10FFFF && (value < 0xD800 || value > 0xDFFF);
+      if (valid) {
+        AppendUtf8(out, value);
+        i = j + 1;
+      } else {
+        out += text[i++];
+      }
+    } else {
+      out += text[i++];
+    }
+  }
+  return out;
 }
 
 }  // namespace
@@ -262,8 +337,18 @@ bool LoadDataDocument(TiXmlDocument& document, const std::string& path, std::str
     error = "Not a text file: it holds a NUL byte";
     return false;
   }
-  if (NestingDepth(text) > kMaxDataFileDepth) {
+  const ElementShape shape = MeasureElements(text);
+  if (shape.deepest > kMaxDataFileDepth) {
     error = "Elements are nested more than " + std::to_string(kMaxDataFileDepth) + " levels deep";
+    return false;
+  }
+  const std::size_t allowed =
+      std::min(kMaxDataFileElements, kFreeDataFileElements + text.size() / kMinBytesPerDataFileElement);
+  if (shape.elements > allowed) {
+    error = "The file holds " + std::to_string(shape.elements) + " elements in " + std::to_string(text.size()) +
+            " bytes; a data file may hold at most " + std::to_string(kMaxDataFileElements) +
+            ", and beyond " + std::to_string(kFreeDataFileElements) + " at most one per " +
+            std::to_string(kMinBytesPerDataFileElement) + " bytes";
     return false;
   }
   std::size_t begin = 0;
@@ -279,10 +364,12 @@ bool LoadDataDocument(TiXmlDocument& document, const std::string& path, std::str
       normalised.push_back(text[i]);
     }
   }
+  std::string().swap(text);  // only one copy of a large file at a time
   document.ClearError();
   document.Clear();
   // Legacy encoding: every byte stands for itself, as the rest of the system
   // treats text, and no multi-byte sequence can swallow a closing quote.
+  normalised = DecodeWideReferences(std::move(normalised));
   document.Parse(normalised.c_str(), nullptr, TIXML_ENCODING_LEGACY);
   if (document.Error()) {
     error = document.ErrorDesc();

@@ -94,12 +94,25 @@ bool AddDataFileHeader(TiXmlDocument& document);
 // are refused rather than parsed.
 constexpr std::size_t kMaxDataFileSize = 64u << 20;
 constexpr std::size_t kMaxDataFileDepth = 256;
+// What a data file may hold, so that memory stays bounded whatever it says:
+// a parsed element costs about 250 bytes however short its text, so beyond
+// a few thousand elements a file needs 16 bytes of text per element (real
+// files have 50 or more), which keeps memory within some 16 times the
+// file's size.
+constexpr std::size_t kMaxDataFileElements = 1000000;
+constexpr std::size_t kFreeDataFileElements = 10000;
+constexpr std::size_t kMinBytesPerDataFileElement = 16;
+constexpr std::size_t kMaxLanguages = 100000;
+constexpr std::size_t kMaxTokensPerLanguage = 10000;
+constexpr std::size_t kMaxFilePatterns = 1000000;
 
 // Reads and parses an XML data file. Bytes are taken as they stand (8-bit
-// text, no UTF-8 decoding), a UTF-8 byte order mark is skipped and line ends
+// text, no UTF-8 decoding), except that character references above U+007F
+// become their UTF-8 bytes; a UTF-8 byte order mark is skipped and line ends
 // become '\n'. A missing, unreadable, huge, binary or too deeply nested
-// file, or one that does not parse, gives false and the reason in `error` (with the line and column
-// of a parse error).
+// file, one of more than kMaxDataFileElements elements, or one that does not
+// parse, gives false and the reason in `error` (with the line and column of a
+// parse error).
 bool LoadDataDocument(TiXmlDocument& document, const std::string& path, std::string& error);
 
 // Writes a data document to a user copy. The folder is created when missing

@@ -109,6 +109,26 @@ void WriteLanguage(TiXmlElement& root, const CLangGrammarEntry& entry) {
   }
 }
 
+// What the registry would hold is checked before any of it is built.
+bool WithinLimits(const TiXmlElement& root, std::string& error) {
+  std::size_t languages = 0;
+  for (const TiXmlElement* language = root.FirstChildElement(); language; language = language->NextSiblingElement()) {
+    if (++languages > kMaxLanguages) {
+      error = "The file holds more than " + std::to_string(kMaxLanguages) + " languages";
+      return false;
+    }
+    std::size_t tokens = 0;
+    for (const TiXmlElement* token = language->FirstChildElement(); token; token = token->NextSiblingElement()) {
+      if (++tokens > kMaxTokensPerLanguage) {
+        error = "The language '" + AttributeText(*language, "name") + "' holds more than " +
+                std::to_string(kMaxTokensPerLanguage) + " tokens";
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 bool CLangGrammarRegistry::LoadGrammarFile(const std::string& path) {
@@ -122,6 +142,11 @@ bool CLangGrammarRegistry::LoadGrammarFile(const std::string& path) {
   }
   const TiXmlElement* root = document.FirstChildElement("lang_grammars");
   if (!root) return true;
+  if (!WithinLimits(*root, m_lastError)) {
+    m_loadFailed = true;
+    brindle::Trace("Failed to load file %s. Error=%s.", path.c_str(), m_lastError.c_str());
+    return false;
+  }
   for (const TiXmlElement* language = root->FirstChildElement(); language;
        language = language->NextSiblingElement()) {
     AddGrammar(ReadLanguage(*language));

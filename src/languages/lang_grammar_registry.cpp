@@ -1,5 +1,6 @@
 #include "languages/lang_grammar_registry.h"
 
+#include <algorithm>
 #include <atomic>
 #include <limits>
 #include <mutex>
@@ -75,11 +76,15 @@ int32_t CLangGrammarRegistry::NextCustomType() const {
   if (largest < CUSTOM_LANG_TYPE_BASE) largest = CUSTOM_LANG_TYPE_BASE;
   if (largest < std::numeric_limits<int32_t>::max()) return largest + 1;
   // A file can claim the largest number there is; then the lowest free
-  // number above the base is given out instead of an overflow.
-  int32_t candidate = CUSTOM_LANG_TYPE_BASE + 1;
+  // number above the base is given out instead of an overflow. The search
+  // goes on from where the last one ended (numbers below it were all taken,
+  // unless a removal lowered it), so numbering many languages stays linear.
+  int32_t candidate = std::max(m_freeHint, CUSTOM_LANG_TYPE_BASE + 1);
   for (auto it = m_entries.lower_bound(candidate); it != m_entries.end() && it->first == candidate; ++it) {
+    if (candidate == std::numeric_limits<int32_t>::max()) break;
     ++candidate;
   }
+  m_freeHint = candidate;
   return candidate;
 }
 
@@ -109,4 +114,6 @@ bool CLangGrammarRegistry::ReplaceGrammar(std::unique_ptr<CLangGrammarEntry>& en
   return true;
 }
 
-void CLangGrammarRegistry::RemoveGrammar(int32_t type) { m_entries.erase(type); }
+void CLangGrammarRegistry::RemoveGrammar(int32_t type) {
+  if (m_entries.erase(type) != 0 && type < m_freeHint) m_freeHint = type;
+}

@@ -72,6 +72,8 @@ class CLangGrammarRegistry {
   int32_t NextCustomType() const;
 
   EntryMap m_entries;
+  // No free number above the base lies below this one (see NextCustomType).
+  mutable int32_t m_freeHint = CUSTOM_LANG_TYPE_BASE + 1;
   std::string m_lastError;
   bool m_loadFailed = false;
 };

@@ -198,6 +198,16 @@ INSTANTIATE_TEST_SUITE_P(
                                 for (int i = 0; i < 200000; ++i) deep += "<language>";
                                 return deep;
                               }())},
+                      BadFile{"ManyTinyGroups", Document("<root text=\"R\">" + [] {
+                                std::string groups;
+                                for (int i = 0; i < 30000; ++i) groups += "<g/>";
+                                return groups + "</root>";
+                              }())},
+                      BadFile{"ManyPatterns", Document("<root text=\"R\"><language text=\"G\" type=\"1\"><file text=\"F\" type=\"" + [] {
+                                std::string patterns = "a";
+                                for (std::size_t i = 0; i < kMaxFilePatterns; ++i) patterns += ":a";
+                                return patterns;
+                              }() + "\"/></language></root>")},
                       BadFile{"Directory", "", false, true}),
     [](const ::testing::TestParamInfo<BadFile>& caseInfo) { return std::string(caseInfo.param.name); });
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "languages/data_files.h"
 #include "languages/lang_grammar_registry.h"
 #include "platform/file_utils.h"
 #include "platform/trace.h"
@@ -176,6 +177,83 @@ TEST(GrammarFile, BadFilesLeaveTheRegistryEmptyWithTheReason) {
     EXPECT_NE(registry.LastError().find(c.reason), std::string::npos) << registry.LastError();
     EXPECT_TRUE(capture.Contains("Failed to load file " + c.path + ". Error=" + registry.LastError() + "."));
   }
+}
+
+// What a file may cost is bounded before anything is built from it: too many
+// elements for its size, too many languages, too many tokens in one.
+TEST(GrammarFile, FilesBeyondTheLimitsAreRefusedWithTheReason) {
+  TempDir dir;
+  const std::string head = "<header version=\"1.0.1.183\"/><lang_grammars>";
+  const auto repeat = [](const std::string& piece, std::size_t times) {
+    std::string out;
+    out.reserve(piece.size() * times);
+    for (std::size_t i = 0; i < times; ++i) out += piece;
+    return out;
+  };
+  const struct {
+    const char* name;
+    std::string text;
+    const char* reason;
+  } cases[] = {
+      {"empty languages", head + repeat("<a/>", 20000) + "</lang_grammars>", "at most one per 16 bytes"},
+      {"languages", head + repeat("<lang_grammar name=\"L\" />", kMaxLanguages + 1) + "</lang_grammars>",
+       "more than 100000 languages"},
+      {"tokens", head + "<lang_grammar name=\"Wide\">" +
+                     repeat("<escape content=\"abc\" />", kMaxTokensPerLanguage + 1) + "</lang_grammar></lang_grammars>",
+       "'Wide' holds more than 10000 tokens"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CLangGrammarRegistry registry;
+    EXPECT_FALSE(registry.LoadGrammarFile(dir.Write(std::string(c.name) + ".xml", c.text)));
+    EXPECT_TRUE(registry.LoadFailed());
+    EXPECT_TRUE(registry.GetEntries().empty());
+    EXPECT_NE(registry.LastError().find(c.reason), std::string::npos) << registry.LastError();
+  }
+  // At the limits the file loads.
+  CLangGrammarRegistry registry;
+  EXPECT_TRUE(registry.LoadGrammarFile(dir.Write(
+      "wide.xml", head + "<lang_grammar name=\"Wide\" type=\"7\">" +
+                      repeat("<escape content=\"abc\" />", kMaxTokensPerLanguage) + "</lang_grammar></lang_grammars>")))
+      << registry.LastError();
+  ASSERT_NE(registry.FindGrammar(7), nullptr);
+  EXPECT_EQ(registry.FindGrammar(7)->grammar->EscapeCount(), static_cast<int>(kMaxTokensPerLanguage));
+}
+
+// References to characters above U+007F stand for their UTF-8 bytes (the
+// file says it is UTF-8), and a save keeps the character.
+TEST(GrammarFile, CharacterReferencesBecomeUtf8AndSurviveASave) {
+  TempDir dir;
+  const std::string path = dir.Write(
+      "refs.xml",
+      "<header version=\"1.0.1.183\"/><lang_grammars><!-- &#x263A; stays in a comment -->"
+      "<lang_grammar name=\"Caf&#233;\" type=\"5\">"
+      "<line_comment content=\"&#x263A;\" /><escape content=\"&#65;&#x42;\" />"
+      "<block_comment start=\"&#x1F600;\" end=\"&#xD800;&#1114112;\" />"
+      "<string start=\"&#x00A7;x\" end=\"&amp;#233;\" />"
+      "</lang_grammar></lang_grammars>");
+  CLangGrammarRegistry registry;
+  ASSERT_TRUE(registry.LoadGrammarFile(path)) << registry.LastError();
+  const CLangGrammarEntry* entry = registry.FindGrammar(5);
+  ASSERT_NE(entry, nullptr);
+  const CLangGrammar& g = *entry->grammar;
+  EXPECT_EQ(entry->name, "Caf\xC3\xA9");
+  EXPECT_EQ(g.LineCommentAt(0).content, "\xE2\x98\xBA");
+  EXPECT_EQ(g.EscapeAt(0), "AB");
+  EXPECT_EQ(g.BlockCommentAt(0).start, "\xF0\x9F\x98\x80");
+  EXPECT_EQ(g.StringAt(0).start, "\xC2\xA7x");
+  EXPECT_EQ(g.StringAt(0).end, "&#233;");  // an escaped ampersand is no reference
+
+  ASSERT_TRUE(registry.SaveGrammarFile(dir / "saved.xml"));
+  CLangGrammarRegistry reloaded;
+  ASSERT_TRUE(reloaded.LoadGrammarFile(dir / "saved.xml")) << reloaded.LastError();
+  const CLangGrammarEntry* again = reloaded.FindGrammar(5);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->name, entry->name);
+  EXPECT_EQ(again->grammar->LineCommentAt(0).content, g.LineCommentAt(0).content);
+  EXPECT_EQ(again->grammar->BlockCommentAt(0).start, g.BlockCommentAt(0).start);
+  EXPECT_EQ(again->grammar->BlockCommentAt(0).end, g.BlockCommentAt(0).end);
+  EXPECT_EQ(again->grammar->StringAt(0).end, "&#233;");
 }
 
 TEST(GrammarFile, ValidFilesWithoutLanguagesGiveAnEmptyRegistry) {

@@ -52,6 +52,35 @@ TEST(Registry, NewLanguagesAreNumberedAboveTheLargestType) {
   }
 }
 
+// Once the largest number is taken, each new language gets the lowest free
+// number: many of them in a row (a file of untyped languages), numbers
+// taken in between, and a number freed below the ones handed out.
+TEST(Registry, AfterTheLargestNumberFreeNumbersAreGivenOutInOrder) {
+  constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+  CLangGrammarRegistry registry;
+  registry.AddGrammar(Entry(kMax, "last"));
+  registry.AddGrammar(Entry(10005, "taken"));
+  constexpr int kNew = 50000;
+  for (int i = 0; i < kNew; ++i) registry.AddGrammar(Entry(-1, "new"));
+  ASSERT_EQ(registry.GetEntries().size(), static_cast<std::size_t>(kNew + 2));
+  // 10001 to 10004, then 10006 on: no gap, no number twice.
+  int32_t expected = 10001;
+  for (const auto& [type, entry] : registry.GetEntries()) {
+    if (type == kMax) break;
+    ASSERT_EQ(type, expected);
+    ++expected;
+  }
+  EXPECT_EQ(expected, 10001 + kNew + 1);
+
+  registry.RemoveGrammar(10003);
+  registry.AddGrammar(Entry(-1, "again"));
+  ASSERT_NE(registry.FindGrammar(10003), nullptr);
+  EXPECT_EQ(registry.FindGrammar(10003)->name, "again");
+  registry.AddGrammar(Entry(-1, "next"));
+  ASSERT_NE(registry.FindGrammar(10001 + kNew + 1), nullptr);
+  EXPECT_EQ(registry.FindGrammar(10001 + kNew + 1)->name, "next");
+}
+
 TEST(Registry, ARemovedLargestNumberIsGivenOutAgain) {
   CLangGrammarRegistry registry;
   registry.AddGrammar(Entry(101, "Basic"));
