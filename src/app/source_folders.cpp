@@ -165,6 +165,14 @@ int CSourceFolderList::AddSourceFolder(const std::string& path, int32_t state, C
   return row;
 }
 
+void CSourceFolderList::AddSourceFolders(std::vector<Row> rows, COptions& options) {
+  if (rows.empty()) return;
+  const int first = Count();
+  options.LastSelectedSrcFolder = rows.back().path;
+  m_rows.insert(m_rows.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+  Notify(Change::Appended, first);
+}
+
 int CSourceFolderList::AddSourceFolder(const std::string& path, int32_t state) {
   return AddSourceFolder(path, state, GetOptions());
 }
@@ -234,13 +242,15 @@ void CSourceFolderList::LoadSourceFolders(const std::string& iniPath, COptions& 
     auto found = keys.find(Lower(key));
     return found == keys.end() ? std::string() : found->second;
   };
+  std::vector<Row> rows;
   for (int n = 0;; ++n) {
-    const std::string path = value(NumberedKey("Dir", n));
+    std::string path = value(NumberedKey("Dir", n));
     if (path.empty()) break;
     std::string checked = value(NumberedKey("Checked", n));
     if (checked.empty()) checked = "2";
-    AddSourceFolder(path, brindle::ParseDecimalInt(checked), options);
+    rows.push_back(Row{std::move(path), brindle::ParseDecimalInt(checked)});
   }
+  AddSourceFolders(std::move(rows), options);
   options.LastSelectedSrcFolder = value(kLastFolderKey);
 }
 

@@ -29,6 +29,7 @@ class CSourceFolderList {
     Removed,       // `row` was removed; later rows moved up by one
     StateChanged,  // the state of `row` changed
     Reset,         // every row was removed
+    Appended,      // rows from `row` to the end are new (one batch)
   };
   using Observer = std::function<void(Change change, int row)>;
 
@@ -45,6 +46,9 @@ class CSourceFolderList {
   // Removes the rows at the given indexes (any order, repeats ignored).
   void RemoveRows(std::vector<int> rows);
   void RemoveAll();
+  // Appends rows as one Appended batch (nothing for none); the last path
+  // becomes the last selected folder.
+  void AddSourceFolders(std::vector<Row> rows, COptions& options);
   // Out-of-range rows are ignored; a state equal to the current one changes nothing.
   void SetState(int row, int32_t state);
 
@@ -60,7 +64,9 @@ class CSourceFolderList {
   void RemoveObserver(int id);
 
   // Appends the rows stored in section SRC_DIR_LIST: Dir0, Dir1... up to the
-  // first missing or empty Dir; a missing Checked reads as 2. Then sets the
+  // first missing or empty Dir; a missing Checked reads as 2. Observers hear
+  // of them once, as one Appended batch, so that a list of thousands of
+  // folders is shown in one go. Then sets the
   // last selected folder from LastSelectedSrcFolder, empty or not. A missing
   // file changes nothing.
   void LoadSourceFolders(const std::string& iniPath, COptions& options);

@@ -65,14 +65,7 @@ CFilterTreeItem* CFilterTreeItem::Parent() const {
   return (m_parent && m_parent->m_parent) ? m_parent : nullptr;
 }
 
-int CFilterTreeItem::Row() const {
-  if (!m_parent) return -1;
-  const auto& siblings = m_parent->m_children;
-  for (std::size_t i = 0; i < siblings.size(); ++i) {
-    if (siblings[i].get() == this) return static_cast<int>(i);
-  }
-  return -1;
-}
+int CFilterTreeItem::Row() const { return m_parent ? m_row : -1; }
 
 CFilterTreeItem* CFilterTreeItem::Child(int row) const {
   if (row < 0 || static_cast<std::size_t>(row) >= m_children.size()) return nullptr;
@@ -183,6 +176,7 @@ CFilterTreeItem* CFilterTree::InsertItem(CFilterTreeItem* parent, const TiXmlEle
   const int row = holder->ChildCount();
   Broadcast([&](CFilterTreeObserver& observer) { observer.OnItemAboutToBeInserted(parent, row); });
   item->m_parent = holder;
+  item->m_row = row;
   CFilterTreeItem* inserted = item.get();
   holder->m_children.push_back(std::move(item));
   Broadcast([&](CFilterTreeObserver& observer) { observer.OnItemInserted(inserted); });
@@ -210,6 +204,9 @@ bool CFilterTree::DeleteItem(CFilterTreeItem* item) {
   Broadcast([&](CFilterTreeObserver& observer) { observer.OnItemAboutToBeRemoved(item); });
   std::unique_ptr<CFilterTreeItem> doomed = std::move(holder->m_children[static_cast<std::size_t>(row)]);
   holder->m_children.erase(holder->m_children.begin() + row);
+  for (std::size_t later = static_cast<std::size_t>(row); later < holder->m_children.size(); ++later) {
+    holder->m_children[later]->m_row = static_cast<int>(later);
+  }
   doomed.reset();
   Broadcast([&](CFilterTreeObserver& observer) { observer.OnItemRemoved(parent, row); });
   return true;

@@ -76,6 +76,9 @@ class CFilterTreeItem {
   CheckState m_state = CHECK_UNCHECKED;
   bool m_expanded = false;
   CFilterTreeItem* m_parent = nullptr;  // the hidden holder of top-level items for those
+  // Index among the parent's children, kept up to date by the tree: finding
+  // it by a search made walking 200,000 siblings quadratic.
+  int m_row = -1;
   std::vector<std::unique_ptr<CFilterTreeItem>> m_children;
 };
 

@@ -45,6 +45,9 @@ class CFileReplacer {
   void Abort();
 
   bool IsOpen() const { return m_fd >= 0; }
+  // The temporary file, for a library that writes a file only by its name
+  // (it must write that file in place; Commit() then renames it).
+  const std::string& TemporaryPath() const { return m_temp; }
   Failure GetFailure() const { return m_failure; }
   int Error() const { return m_error; }
   // The file that is (or would be) replaced: the path with its links followed.

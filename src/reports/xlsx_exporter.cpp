@@ -12,6 +12,7 @@
 #include <exception>
 #include <string_view>
 
+#include "platform/file_replacer.h"
 #include "platform/file_utils.h"
 #include "reports/language_table.h"
 #include "reports/language_totals.h"
@@ -175,25 +176,22 @@ bool CXlsxExporter::Export(const std::string& path) {
           rows));
       return false;
     }
+    // Written beside the target and renamed over it only when complete, as
+    // every report is; the library writes the temporary file by its name.
     struct stat st;
-    const bool exists = ::stat(path.c_str(), &st) == 0;
-    if (exists && !S_ISREG(st.st_mode)) {
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
       m_messages.ShowWarning(report_text::Printf("Failed to overwrite the file: %s", path.c_str()));
       return false;
     }
-    // A link is replaced by writing where it leads, as opening it would.
-    std::string target = path;
-    char resolved[PATH_MAX];
-    if (exists && ::realpath(path.c_str(), resolved)) target = resolved;
-    const std::string folder = brindle::ParentFolder(target);
-    std::string temp = (folder.empty() ? std::string(target.front() == '/' ? "" : ".") : folder) + "/.tallyfox-xlsx.XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) {
-      m_messages.ShowWarning(
-          report_text::Printf("Failed to create the file: %s (%s)", path.c_str(), std::strerror(errno)));
+    brindle::CFileReplacer file;
+    const auto failed = [&file, &path, this] {
+      std::string message = file.Describe(path);
+      if (!message.empty()) message[0] = 'C';  // a sentence of its own here
+      m_messages.ShowWarning(message);
       return false;
-    }
-    ::close(fd);
+    };
+    if (!file.Open(path)) return failed();
+    const std::string folder = brindle::ParentFolder(file.Target());
 
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;  // a million rows go to disk as they come
@@ -201,9 +199,8 @@ bool CXlsxExporter::Export(const std::string& path) {
     std::snprintf(tmpdir, sizeof tmpdir, "%s", folder.empty() ? "." : folder.c_str());
     options.tmpdir = tmpdir;
     Book book;
-    book.workbook = workbook_new_opt(temp.c_str(), &options);
+    book.workbook = workbook_new_opt(file.TemporaryPath().c_str(), &options);
     if (!book.workbook) {
-      ::unlink(temp.c_str());
       m_messages.ShowWarning(report_text::Printf("Failed to create the file: %s", path.c_str()));
       return false;
     }
@@ -217,25 +214,12 @@ bool CXlsxExporter::Export(const std::string& path) {
     const lxw_error closed = workbook_close(book.workbook);
     book.Keep(closed);
     if (!book.Ok()) {
-      ::unlink(temp.c_str());
       m_messages.ShowWarning(report_text::Printf("Failed to write the file: %s (%s). Nothing was written.",
                                                  path.c_str(), lxw_strerror(book.error)));
       return false;
     }
-    mode_t mode;
-    if (exists) {
-      mode = st.st_mode & 07777;
-    } else {
-      const mode_t mask = ::umask(0);
-      ::umask(mask);
-      mode = 0666 & ~mask;
-    }
-    if (::chmod(temp.c_str(), mode) != 0 || ::rename(temp.c_str(), target.c_str()) != 0) {
-      const int error = errno;
-      ::unlink(temp.c_str());
-      m_messages.ShowWarning(report_text::Printf("Failed to write the file: %s (%s)", path.c_str(), std::strerror(error)));
-      return false;
-    }
+    if (m_destination.mayReplace && !m_destination.mayReplace()) return false;
+    if (!file.Commit()) return failed();
     return true;
   } catch (const std::exception&) {
     m_messages.ShowWarning(report_text::kGenericWriteError);

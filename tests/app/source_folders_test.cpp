@@ -190,6 +190,25 @@ TEST(SourceFolders, AFailedSaveReportsItAndLeavesTheFile) {
   EXPECT_EQ(ReadFile(locked), "[SRC_DIR_LIST]\nDir0=/keep\n");
 }
 
+// Loading is one batch for the observers (a list of thousands of folders is
+// shown in one go), appended after the rows already there.
+TEST(SourceFolders, LoadingNotifiesOneAppendedBatch) {
+  TempDir dir;
+  const std::string path =
+      dir.Write("preferences.ini", "[SRC_DIR_LIST]\nDir0=/x\nChecked0=1\nDir1=/y\nDir2=/z\nChecked2=0\n");
+  CSourceFolderList list;
+  COptions options;
+  list.AddSourceFolder("/first", 2, options);
+  std::vector<std::pair<CSourceFolderList::Change, int>> seen;
+  list.AddObserver([&seen](CSourceFolderList::Change change, int row) { seen.emplace_back(change, row); });
+  list.LoadSourceFolders(path, options);
+  EXPECT_EQ(seen, (std::vector<std::pair<CSourceFolderList::Change, int>>{{CSourceFolderList::Change::Appended, 1}}));
+  EXPECT_EQ(RowsOf(list), (Rows{{"/first", 2}, {"/x", 1}, {"/y", 2}, {"/z", 0}}));
+  seen.clear();
+  list.LoadSourceFolders(dir.Write("empty.ini", "[SRC_DIR_LIST]\n"), options);
+  EXPECT_TRUE(seen.empty());
+}
+
 TEST(SourceFolders, ModelChangesReachTheObservers) {
   CSourceFolderList list;
   COptions options;

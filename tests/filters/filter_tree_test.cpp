@@ -257,6 +257,27 @@ TEST(FilterTree, AddedGroupIsUncheckedAndLeavesRootPartial) {
   EXPECT_EQ(tree.AddFilterGroup(Find(tree, "C"), "Wrong", 1), nullptr);
 }
 
+// Every item knows its place among its siblings after insertions and
+// deletions at the front, in the middle and at the end.
+TEST(FilterTree, RowsStayRightWhenSiblingsComeAndGo) {
+  CFilterTree tree;
+  CFilterTreeItem* root = tree.InsertItem(nullptr, "root", "R", "", 1);
+  std::vector<CFilterTreeItem*> groups;
+  for (int i = 0; i < 6; ++i) groups.push_back(tree.InsertItem(root, "language", "G" + std::to_string(i), "", 1));
+  ASSERT_TRUE(tree.DeleteItem(groups[2]));
+  ASSERT_TRUE(tree.DeleteItem(groups[0]));
+  ASSERT_TRUE(tree.DeleteItem(groups[5]));
+  groups = {groups[1], groups[3], groups[4], tree.InsertItem(root, "language", "G6", "", 1)};
+  for (std::size_t i = 0; i < groups.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(groups[i]->Row(), static_cast<int>(i));
+    EXPECT_EQ(root->Child(static_cast<int>(i)), groups[i]);
+    EXPECT_EQ(groups[i]->NextSibling(), i + 1 < groups.size() ? groups[i + 1] : nullptr);
+    EXPECT_EQ(groups[i]->PreviousSibling(), i > 0 ? groups[i - 1] : nullptr);
+  }
+  EXPECT_EQ(root->Row(), 0);
+}
+
 TEST(FilterTree, InsertRefusesUnknownKinds) {
   CFilterTree tree;
   EXPECT_EQ(tree.InsertItem(nullptr, "Root", "R", "", 1), nullptr);

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QDialog>
 #include <QEvent>
 #include <QTest>
 #include <QWidget>
+#include <algorithm>
 #include <memory>
 
 #include "support/temp_dir.h"
@@ -326,7 +329,7 @@ TEST_F(PlacementTest, OddValuesNeverHideOrShrinkTheWindow) {
   const Case cases[] = {
       {"100,120,600,470,0,0", QRect(100, 120, 500, 350)},  // "hidden" restores a normal window
       {"100,120,150,130,1,0", QRect(100, 120, 400, 300)},  // never below the minimum size
-      {"600,470,100,120,1,0", QRect(600, 470, 400, 300)},  // edges the wrong way round
+      {"300,270,100,120,1,0", QRect(300, 270, 400, 300)},  // edges the wrong way round
   };
   for (const Case& c : cases) {
     Store(c.stored);
@@ -348,6 +351,47 @@ TEST_F(PlacementTest, OddValuesNeverHideOrShrinkTheWindow) {
   EXPECT_TRUE(layout.RestorePlacement("MainDlg"));
   EXPECT_LE(window->width(), QWIDGETSIZE_MAX);
   EXPECT_GE(window->width(), 400);
+}
+
+// The restored rectangle fits the screen's available area: never larger, and
+// moved inside it, whatever the profile says.
+TEST_F(PlacementTest, RestoredPlacementFitsTheScreen) {
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  ASSERT_FALSE(area.isEmpty());
+  struct Case {
+    std::string stored;
+    QRect expected;
+  };
+  const std::vector<Case> cases = {
+      {"0,0,32767,32767,1,0", area},
+      {"0,0,32767,32767,3,0", area},  // the normal size behind a maximised window too
+      {std::to_string(area.right() - 100) + "," + std::to_string(area.y() + 10) + "," +
+           std::to_string(area.right() + 400) + "," + std::to_string(area.y() + 470),
+       QRect(area.right() + 1 - 500, area.y() + 10, 500, 460)},
+      {"-5000,-5000,-4500,-4600,1,0", QRect(area.x(), area.y(), 500, 400)},
+      {"100000,100000,100500,100400,1,0", QRect(area.right() + 1 - 500, area.bottom() + 1 - 400, 500, 400)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    Store(c.stored + (std::count(c.stored.begin(), c.stored.end(), ',') == 3 ? ",1,0" : ""));
+    auto window = MakeWindow();
+    CLayoutManager layout(window.get(), &profile);
+    layout.Init();
+    EXPECT_TRUE(layout.RestorePlacement("MainDlg"));
+    window->setWindowState(Qt::WindowNoState);
+    Settle();
+    EXPECT_EQ(window->geometry(), c.expected);
+    EXPECT_TRUE(area.contains(window->geometry()));
+  }
+}
+
+TEST(FitIntoArea, ShrinksAndMovesIntoTheArea) {
+  const QRect area(10, 20, 800, 600);
+  EXPECT_EQ(FitIntoArea(QRect(50, 60, 300, 200), area), QRect(50, 60, 300, 200));
+  EXPECT_EQ(FitIntoArea(QRect(0, 0, 32767, 32767), area), area);
+  EXPECT_EQ(FitIntoArea(QRect(700, 500, 300, 200), area), QRect(510, 420, 300, 200));
+  EXPECT_EQ(FitIntoArea(QRect(-90, -90, 300, 200), area), QRect(10, 20, 300, 200));
+  EXPECT_EQ(FitIntoArea(QRect(5, 5, 300, 200), QRect()), QRect(5, 5, 300, 200));
 }
 
 TEST_F(PlacementTest, ChildWindowsAndUnwritableProfilesSaveNothing) {

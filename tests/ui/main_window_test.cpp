@@ -5,6 +5,7 @@
 #include <QUrl>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QScreen>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -514,8 +515,11 @@ TEST_F(MainWindowTest, PlacementComesBackNormalOrMaximised) {
   QRect normal;
   {
     auto dlg = OpenMainWindow();
-    dlg->setGeometry(QRect(QPoint(40, 30), dlg->size() + QSize(20, 10)));
-    ASSERT_TRUE(WaitFor([&] { return dlg->geometry().topLeft() == QPoint(40, 30); }));
+    // Inside the screen: a restored placement is made to fit it.
+    const QRect area = dlg->screen()->availableGeometry();
+    const QPoint at = area.topLeft() + QPoint(4, 6);
+    dlg->setGeometry(QRect(at, (dlg->size() + QSize(20, 10)).boundedTo(area.size() - QSize(8, 12))));
+    ASSERT_TRUE(WaitFor([&] { return dlg->geometry().topLeft() == at; }));
     normal = dlg->geometry();
   }
   WindowPlacement saved;

@@ -90,6 +90,32 @@ TEST_F(SrcDirListTest, ColumnsAndAddedRowsAreTicked) {
   EXPECT_EQ(GetOptions().LastSelectedSrcFolder, "/src/a");
 }
 
+// Folders loaded in one batch show as the rows added one by one would: the
+// rows already there stay, each new row has its state, path and missing
+// mark, and the header box is decided once from all of them.
+TEST_F(SrcDirListTest, LoadedFoldersAppearInOneBatch) {
+  list->AddSourceFolder(QStringLiteral("/src/a"), 2);
+  const std::string existing = dir->MakeDir("there");
+  const std::string ini = dir->Write("preferences.ini", "[SRC_DIR_LIST]\nDir0=" + existing +
+                                                           "\nDir1=/no/such/folder\nChecked1=1\n");
+  COptions options;
+  folders->LoadSourceFolders(ini, options);
+  ASSERT_EQ(list->GetItemCount(), 3);
+  EXPECT_EQ(ViewStates(), (std::vector<int>{2, 2, 1}));
+  EXPECT_EQ(list->GetItemText(1, 1), QString::fromStdString(existing));
+  EXPECT_EQ(list->GetItemText(2, 1), "/no/such/folder");
+  EXPECT_FALSE(list->IsRowMissing(1));
+  EXPECT_TRUE(list->IsRowMissing(2));
+  EXPECT_EQ(list->GetHeaderState(0), 1);
+
+  folders->SetState(2, 2);
+  EXPECT_EQ(ViewStates(), (std::vector<int>{2, 2, 2}));
+  folders->RemoveAll();
+  folders->LoadSourceFolders(dir->Write("ticked.ini", "[SRC_DIR_LIST]\nDir0=/p\nDir1=/q\n"), options);
+  EXPECT_EQ(ViewStates(), (std::vector<int>{2, 2}));
+  EXPECT_EQ(list->GetHeaderState(0), 2);
+}
+
 TEST_F(SrcDirListTest, ClicksOnBoxesAndTheHeaderReachTheModel) {
   list->AddSourceFolder(QStringLiteral("/src/a"), 2);
   list->AddSourceFolder(QStringLiteral("/src/b"), 1);

@@ -120,6 +120,22 @@ int CCheckListCtrl::InsertRow(int index, const QString& text) {
   return row;
 }
 
+int CCheckListCtrl::AppendRows(int count,
+                               const std::function<void(int i, QTreeWidgetItem& item, CheckRowData& data)>& fill) {
+  const int first = topLevelItemCount();
+  QList<QTreeWidgetItem*> items;
+  items.reserve(std::max(count, 0));
+  for (int i = 0; i < count; ++i) {
+    auto* item = new CheckRowItem(columnCount());
+    item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+    fill(i, *item, item->data);
+    items.append(item);
+  }
+  insertTopLevelItems(first, items);
+  viewport()->update();
+  return first;
+}
+
 bool CCheckListCtrl::DeleteRow(int row) {
   if (row < 0 || row >= topLevelItemCount()) return false;
   delete takeTopLevelItem(row);

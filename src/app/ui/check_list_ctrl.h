@@ -5,6 +5,7 @@
 #include <QString>
 #include <QTreeWidget>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class CCheckHeaderCtrl;
@@ -44,6 +45,10 @@ class CCheckListCtrl : public QTreeWidget {
   // Inserts a row with the column-0 text and all states 0; an index beyond
   // the end appends. Returns the row's index, or -1 for a negative index.
   int InsertRow(int index, const QString& text);
+  // Appends `count` rows in one insertion: `fill` gives row i its texts,
+  // data and states before the view sees it, so that thousands of rows cost
+  // one layout instead of one each. Returns the index of the first new row.
+  int AppendRows(int count, const std::function<void(int i, QTreeWidgetItem& item, CheckRowData& data)>& fill);
   bool DeleteRow(int row);
   void DeleteAllRows();
 

@@ -1,6 +1,8 @@
 #include "app/ui/layout_manager.h"
 
 #include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QSizeGrip>
 #include <QWidget>
 #include <algorithm>
@@ -16,9 +18,26 @@ int ClampCoordinate(int64_t value) {
 
 int ClampExtent(int64_t value) { return static_cast<int>(std::clamp<int64_t>(value, 0, QWIDGETSIZE_MAX)); }
 
+// The available area of the screen the rectangle's centre is on (the
+// primary screen when it is on none); empty without any screen.
+QRect AvailableArea(const QRect& wanted) {
+  QScreen* screen = QGuiApplication::screenAt(wanted.center());
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  return screen ? screen->availableGeometry() : QRect();
+}
+
 constexpr Qt::WindowStates kShowStates = Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
 
 }  // namespace
+
+QRect FitIntoArea(const QRect& wanted, const QRect& area) {
+  if (area.isEmpty()) return wanted;
+  const int width = std::min(wanted.width(), area.width());
+  const int height = std::min(wanted.height(), area.height());
+  const int x = std::clamp(wanted.x(), area.x(), area.x() + area.width() - width);
+  const int y = std::clamp(wanted.y(), area.y(), area.y() + area.height() - height);
+  return QRect(x, y, width, height);
+}
 
 CLayoutManager::CLayoutManager(QWidget* host, CAppProfile* profile) : m_host(host), m_profile(profile) {
   if (m_host) m_host->installEventFilter(this);
@@ -159,8 +178,11 @@ bool CLayoutManager::SetPlacement(const WindowPlacement& placement) {
   if (!m_host || !m_host->isWindow()) return false;
   const int left = ClampCoordinate(placement.left);
   const int top = ClampCoordinate(placement.top);
-  const QRect normal(left, top, ClampExtent(int64_t{placement.right} - left),
-                     ClampExtent(int64_t{placement.bottom} - top));
+  // A profile may say anything (32767 by 32767 takes gigabytes and stops
+  // the window): the window is made to fit the screen's available area.
+  const QRect normal = FitIntoArea(QRect(left, top, ClampExtent(int64_t{placement.right} - left),
+                                         ClampExtent(int64_t{placement.bottom} - top)),
+                                   AvailableArea(QRect(left, top, 1, 1)));
 
   Qt::WindowStates shown;
   switch (placement.showCmd) {

@@ -24,6 +24,10 @@ inline constexpr AnchorPoint TOP_RIGHT{100, 0};
 inline constexpr AnchorPoint BOTTOM_LEFT{0, 100};
 inline constexpr AnchorPoint BOTTOM_RIGHT{100, 100};
 
+// `wanted` made to fit inside `area`: no larger than it and moved into it
+// (unchanged when `area` is empty).
+QRect FitIntoArea(const QRect& wanted, const QRect& area);
+
 // Keeps the child controls of one window at fixed distances from anchor
 // points of its client area, gives a top-level window its minimum size and
 // remembers the window's placement in the application profile.

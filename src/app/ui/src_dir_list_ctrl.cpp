@@ -66,17 +66,21 @@ CSrcDirListCtrl::CSrcDirListCtrl(CSourceFolderList& folders, QWidget* parent)
 void CSrcDirListCtrl::ShowRowPath(int row) {
   QTreeWidgetItem* item = topLevelItem(row);
   if (!item || row >= m_folders.Count()) return;
-  const QString path = FromBytes(m_folders.At(row).path);
+  ShowPath(*item, m_folders.At(row).path);
+}
+
+void CSrcDirListCtrl::ShowPath(QTreeWidgetItem& item, const std::string& bytes) const {
+  const QString path = FromBytes(bytes);
   std::string folder, revision;
-  const bool isRevision = SplitRevisionRow(m_folders.At(row).path, folder, revision);
+  const bool isRevision = SplitRevisionRow(bytes, folder, revision);
   const bool missing = !QFileInfo(isRevision ? FromBytes(folder) : path).isDir();
-  item->setData(1, Qt::UserRole, missing);
+  item.setData(1, Qt::UserRole, missing);
   QString tip = isRevision ? QStringLiteral("%1\nGit revision %2 of the repository holding %3")
                                  .arg(path, FromBytes(revision), FromBytes(folder))
                            : path;
   if (missing) tip = QStringLiteral("%1\nThis folder does not exist.").arg(path);
-  item->setToolTip(1, tip);
-  item->setForeground(1, missing ? palette().brush(QPalette::Disabled, QPalette::Text) : QBrush());
+  item.setToolTip(1, tip);
+  item.setForeground(1, missing ? palette().brush(QPalette::Disabled, QPalette::Text) : QBrush());
 }
 
 void CSrcDirListCtrl::RefreshMissing() {
@@ -165,22 +169,29 @@ void CSrcDirListCtrl::SetUp() {
     SetHeaderState(0, CSourceFolderList::kUnchecked);
   }
   // Rows the model held before the columns existed.
-  if (GetItemCount() == 0) {
-    for (int row = 0; row < m_folders.Count(); ++row) OnModelChanged(int(CSourceFolderList::Change::Inserted), row);
-  }
+  if (GetItemCount() == 0 && m_folders.Count() > 0) OnModelChanged(int(CSourceFolderList::Change::Appended), 0);
 }
 
 void CSrcDirListCtrl::OnModelChanged(int change, int row) {
   switch (static_cast<CSourceFolderList::Change>(change)) {
-    case CSourceFolderList::Change::Inserted: {
+    case CSourceFolderList::Change::Inserted:
       if (GetColumnCount() == 0) return;  // shown once the columns exist
-      const CSourceFolderList::Row& folder = m_folders.At(row);
-      const int inserted = InsertRow(row, QString());
-      if (inserted < 0) return;
-      SetCellState(inserted, 0, folder.state, false);
-      SetItemText(inserted, 1, FromBytes(folder.path));
-      ShowRowPath(inserted);
+      ShowNewRow(row);
       // Each added folder decides the header box anew.
+      UpdateHeaderStates();
+      break;
+    case CSourceFolderList::Change::Appended: {
+      if (GetColumnCount() == 0) return;
+      // The header box is decided once for the whole batch: per row, each
+      // decision counting every row made start-up quadratic.
+      // The rows already shown stay; the model's rows after them are new.
+      const int first = GetItemCount();
+      AppendRows(m_folders.Count() - first, [this, first](int i, QTreeWidgetItem& item, CheckRowData& data) {
+        const CSourceFolderList::Row& folder = m_folders.At(first + i);
+        if (!data.states.empty()) data.states[0] = folder.state;
+        item.setText(1, FromBytes(folder.path));
+        ShowPath(item, folder.path);
+      });
       UpdateHeaderStates();
       break;
     }
@@ -195,6 +206,15 @@ void CSrcDirListCtrl::OnModelChanged(int change, int row) {
       DeleteAllRows();
       break;
   }
+}
+
+void CSrcDirListCtrl::ShowNewRow(int row) {
+  const CSourceFolderList::Row& folder = m_folders.At(row);
+  const int inserted = InsertRow(row, QString());
+  if (inserted < 0) return;
+  SetCellState(inserted, 0, folder.state, false);
+  SetItemText(inserted, 1, FromBytes(folder.path));
+  ShowRowPath(inserted);
 }
 
 void CSrcDirListCtrl::OnCellClicked(int row, int column) {

@@ -76,6 +76,11 @@ class CSrcDirListCtrl : public CCheckListCtrl {
 
  private:
   void OnModelChanged(int change, int row);
+  // A table row for the model's row `row`, without deciding the header box.
+  void ShowNewRow(int row);
+  // The path's look: greyed, with a note in its tip, when the folder is
+  // missing; a revision row's tip names the revision.
+  void ShowPath(QTreeWidgetItem& item, const std::string& bytes) const;
   void OnCellClicked(int row, int column);
   void OnHeaderClicked(int column);
   void RemoveSelectedRows();
