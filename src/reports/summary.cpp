@@ -1,7 +1,10 @@
 #include "reports/summary.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <ctime>
+#include <limits>
 
 #include "reports/result_table.h"
 
@@ -58,9 +61,11 @@ const std::string& EmptyText() {
   return empty;
 }
 
-// Sums of 32-bit counts wrap around instead of overflowing.
-int32_t AddWrapping(int32_t sum, int32_t value) {
-  return static_cast<int32_t>(static_cast<uint32_t>(sum) + static_cast<uint32_t>(value));
+// Sums stop at the largest count, as the counts of one file do: a total
+// that wrapped would print as a small or negative number in every report.
+int32_t AddSaturating(int32_t sum, int32_t value) {
+  const int64_t total = int64_t{sum} + int64_t{value};
+  return static_cast<int32_t>(std::clamp<int64_t>(total, 0, std::numeric_limits<int32_t>::max()));
 }
 
 }  // namespace
@@ -90,11 +95,11 @@ void CSummary::UpdateSummary(const CResultTable& table, int32_t fileCount) {
   m_totals.files = fileCount > 0 ? fileCount : rows;
   for (int row = 0; row < rows; ++row) {
     const FileStatistics& record = table.GetRowRecord(row);
-    m_totals.lines = AddWrapping(m_totals.lines, record.totalLines);
-    m_totals.code = AddWrapping(m_totals.code, record.codeLines);
-    m_totals.comment = AddWrapping(m_totals.comment, record.commentLines);
-    m_totals.mixed = AddWrapping(m_totals.mixed, record.mixedLines);
-    m_totals.blank = AddWrapping(m_totals.blank, record.blankLines);
+    m_totals.lines = AddSaturating(m_totals.lines, record.totalLines);
+    m_totals.code = AddSaturating(m_totals.code, record.codeLines);
+    m_totals.comment = AddSaturating(m_totals.comment, record.commentLines);
+    m_totals.mixed = AddSaturating(m_totals.mixed, record.mixedLines);
+    m_totals.blank = AddSaturating(m_totals.blank, record.blankLines);
   }
   ShowSummaryRow(Number, m_totals.files, m_totals.files);
   ShowSummaryRow(Lines, m_totals.lines, m_totals.lines);

@@ -55,8 +55,8 @@ class CSummary {
   void ShowSummaryRow(int column, int32_t value, int32_t whole);
   // After a count: files is fileCount when above 0, else the table's row
   // count; every row's counts are added to the totals (which the count's
-  // start has cleared; sums wrap as unsigned 32-bit values), then the grid
-  // is filled.
+  // start has cleared; sums stop at 2147483647 rather than wrap), then the
+  // grid is filled.
   void UpdateSummary(const CResultTable& table, int32_t fileCount);
   // All totals 0 and all twelve value texts empty.
   void ClearSummary();

@@ -7,15 +7,149 @@ attack.<name>; `cases.py --cli PATH [--app PATH] [--case NAME]` runs them by
 hand (--keep leaves each case's folder for a look).
 """
 
+import os
 import sys
 
 from attack import Case, main
 from builders import (C_FILE, C_LINES, HOSTILE_NAMES, SIGINT, SIGTERM, all_of, app_ran, chmod, app_with, change_files,
-                      counted, damaged, deep, files, full_disk, hostile_names, links, no_leftovers, read_only_folder,
-                      no_silent_zeros, profile_text, report_parses, source_folder, signal_after, sparse, specials, spread, steps, user_files,
-                      wide)
+                      counted, damaged, deep, files, full_disk, hostile_names, json_result, links, no_leftovers,
+                      read_only_folder, no_silent_zeros, profile_text, report_parses, source_folder, signal_after,
+                      sparse, specials, spread, steps, unchanged, user_files, wide)
 
 NOT_CRASHED = None  # any exit status that is not a crash or a hang
+
+
+# ---- builders and checks of the rows on saving, data-file costs and scale
+
+def fifo(rel):
+    def build(ctx):
+        os.makedirs(os.path.dirname(ctx.path(rel)), exist_ok=True)
+        os.mkfifo(ctx.path(rel))
+
+    return build
+
+
+def symlink(rel, target):
+    def build(ctx):
+        os.symlink(target, ctx.path(rel))
+
+    return build
+
+
+def folder_mode(rel, mode):
+    def build(ctx):
+        os.chmod(ctx.path(rel), mode)
+
+    return build
+
+
+def still_link_to(rel, target_rel, starts):
+    """`rel` is still a symbolic link, and the file it names holds the new report."""
+
+    def check(ctx, r):
+        if not os.path.islink(ctx.path(rel)):
+            return ["%s is no longer a link" % rel]
+        with open(ctx.path(target_rel), "rb") as f:
+            head = f.read(len(starts))
+        return [] if head == starts else ["%s does not hold the report: %r" % (target_rel, head)]
+
+    return check
+
+
+HEAD = '<?xml version="1.0" encoding="UTF-8" standalone="yes" ?>\n<header version="1.0.1.183" />\n'
+
+
+def grammar(rel, body):
+    def build(ctx):
+        ctx.write(rel, HEAD + "<lang_grammars>" + body + "</lang_grammars>\n")
+
+    return build
+
+
+def ini_with_folders(count):
+    lines = ["[SRC_DIR_LIST]"] + ["Dir%d=/no/such/folder%d\nChecked%d=%d" % (i, i, i, 1 + i % 2) for i in range(count)]
+    return "\n".join(lines) + "\n"
+
+
+def filter_tree_with_groups(count):
+    group = '<language text="G%d" type="101" checked="3"><file text="*.c" type="*.c" checked="3"/></language>\n'
+    return (HEAD + '<root text="All" type="" checked="3" expanded="1">\n' + "".join(group % i for i in range(count))
+            + "</root>\n")
+
+
+# A comment token given as a character reference above U+00FF.
+SMILEY_GRAMMAR = ('<lang_grammar name="Smiley" type="5"><line_comment content="&#x263A;" /></lang_grammar>')
+SMILEY_FILTERS = (HEAD + '<root text="All" type="" checked="3" expanded="1"><language text="Smiley" type="5" '
+                  'checked="3"><file text="*.sm" type="*.sm" checked="3"/></language></root>\n')
+
+
+def comments_counted(comment):
+    def check(ctx, r):
+        try:
+            total = json_result(r).get("total", {})
+        except AssertionError as e:
+            return [str(e)]
+        return [] if total.get("comment") == comment else ["%s comment lines, expected %d" % (total.get("comment"),
+                                                                                             comment)]
+
+    return check
+
+
+SAVING_ROWS = [
+    Case("report_through_a_link_stays_a_link",
+         build=steps(files(["a.c"]), lambda ctx: ctx.write("keep/report.csv", b"old"),
+                     symlink("report.csv", "keep/report.csv")),
+         cmd=["CLI", "--report", "csv", "-o", "{dir}/report.csv", "tree"],
+         check=all_of(still_link_to("report.csv", "keep/report.csv", b"File Name,"), no_leftovers("keep",
+                                                                                                 keep=("report.csv",))),
+         timeout=30),
+    Case("report_to_a_read_only_file",
+         build=steps(files(["a.c"]), lambda ctx: ctx.write("out/report.csv", b"old", 0o444)),
+         cmd=["CLI", "--report", "csv", "-o", "{dir}/out/report.csv", "tree"], exit=1, err=[r"read-only"],
+         check=all_of(unchanged("out/report.csv", b"old"), no_leftovers("out", keep=("report.csv",))), timeout=30),
+    Case("report_to_a_fifo_without_reader", build=steps(files(["a.c"]), fifo("out/fifo")),
+         cmd=["CLI", "--report", "csv", "-o", "{dir}/out/fifo", "tree"], exit=1, err=[r"not a regular file"],
+         timeout=10),
+    Case("report_to_a_device", build=files(["a.c"]), cmd=["CLI", "--report", "csv", "-o", "/dev/null", "tree"],
+         exit=1, err=[r"not a regular file"], timeout=10),
+    Case("report_without_room_for_a_temporary_file",
+         build=steps(files(["a.c"]), lambda ctx: ctx.write("locked/report.csv", b"old"), folder_mode("locked", 0o555)),
+         cmd=["CLI", "--report", "csv", "-o", "{dir}/locked/report.csv", "tree"], exit=1, user="nobody",
+         err=[r"no temporary file"], check=unchanged("locked/report.csv", b"old"), timeout=30),
+    Case("csv_to_stdout_without_a_temporary_folder", build=files(["a.c"]),
+         cmd=lambda ctx: ctx.run(["CLI", "--report", "csv", "tree"],
+                                 env=dict(ctx.env(), TMPDIR=ctx.path("no such folder"))),
+         out=[r"^File Name,Extension,", r"Total Lines:,"], timeout=30),
+]
+
+DATA_COST_ROWS = [
+    Case("untyped_languages_after_the_largest_type",
+         build=steps(files(["a.c"]), grammar("g.xml", '<lang_grammar name="last" type="2147483647"/>'
+                                                      + '<lang_grammar name="x"/>' * 80000)),
+         cmd=["CLI", "--grammar", "{dir}/g.xml", "tree"], exit=(0, 1), timeout=20),
+    Case("four_million_empty_languages", build=steps(files(["a.c"]), grammar("g.xml", "<a/>" * 4000000)),
+         cmd=["CLI", "--grammar", "{dir}/g.xml", "tree"], exit=1, err=[r"elements"], limits={"as": 1 << 30},
+         timeout=30, needs=("nosan",)),
+    Case("too_many_tokens_in_one_language",
+         build=steps(files(["a.c"]), grammar("g.xml", '<lang_grammar name="Wide" type="1">'
+                                                      + '<escape content="ab"/>' * 20000 + "</lang_grammar>")),
+         cmd=["CLI", "--grammar", "{dir}/g.xml", "tree"], exit=1, err=[r"'Wide' holds more than"], timeout=30),
+    Case("character_reference_above_u00ff_in_a_token",
+         build=steps(files(["a.sm"], data="\u263a a comment\ncode\n".encode()), grammar("g.xml", SMILEY_GRAMMAR),
+                     lambda ctx: ctx.write("f.xml", SMILEY_FILTERS)),
+         cmd=["CLI", "--grammar", "{dir}/g.xml", "--filters", "{dir}/f.xml", "--json", "tree"],
+         check=comments_counted(1), timeout=30),
+]
+
+SCALE_ROWS = [
+    Case("app_window_placement_beyond_the_screen",
+         cmd=app_with(profile_text("tallyfox.ini", "[MainDlg]\nWindowPlacement=0,0,32767,32767,1,0\n")),
+         exit=0, check=app_ran, timeout=90, needs=("app",)),
+    Case("app_80000_source_folders", cmd=app_with(profile_text("preferences.ini", ini_with_folders(80000))),
+         exit=0, check=app_ran, timeout=90, needs=("app",)),
+    Case("app_400000_filter_groups", cmd=app_with(profile_text("filter_tree.xml", filter_tree_with_groups(400000))),
+         exit=0, check=app_ran, timeout=120, needs=("app", "nosan")),
+]
 
 # One row per format: hostile names through every report and the JSON.
 REPORT_ROWS = [
@@ -128,6 +262,11 @@ CASES = [
          check=all_of(counted(files=1, errors=1), no_silent_zeros), timeout=120, needs=("nosan",)),
     Case("small_address_space", build=spread(20, 20), cmd=["CLI", "-j", "4", "--json", "tree"],
          limits={"as": 1 << 30}, check=counted(files=400, errors=0), timeout=60, needs=("nosan",)),
+
+    # ---- what a save may replace, what a data file may cost, start-up at scale
+    *SAVING_ROWS,
+    *DATA_COST_ROWS,
+    *SCALE_ROWS,
 
     # ---- the application
     *APP_ROWS,

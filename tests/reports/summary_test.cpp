@@ -177,12 +177,11 @@ TEST(Summary, FillsTheGridFromTheTable) {
        {{10, 5, 5, 0, 0}, {30, 20, 5, 0, 5}},
        0,
        {"2", "40", "25", "10", "0", "5", "100%", "100%", "62.50%", "25.00%", "0%", "12.50%"}},
-      // Sums wrap as 32-bit values; a negative total empties its cells and
-      // counts as a large unsigned whole for the others.
-      {"wrapping sums",
+      // Sums stop at the largest count instead of wrapping to a negative one.
+      {"saturating sums",
        {{2147483647, 1, 0, 0, 0}, {2, 0, 0, 0, 0}},
        0,
-       {"2", "", "1", "0", "0", "0", "100%", "", "0.00%", "0%", "0%", "0%"}},
+       {"2", "2147483647", "1", "0", "0", "0", "100%", "100%", "0.00%", "0%", "0%", "0%"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -209,13 +208,14 @@ TEST(Summary, TotalsFeedTheReports) {
   EXPECT_EQ(t.mixed, 1);
   EXPECT_EQ(t.blank, 4);
 
-  CResultTable wrapping;
-  wrapping.AddRow(Counts(2147483647, 0, 0, 0, 0));
-  wrapping.AddRow(Counts(2147483647, 0, 0, 0, 0));
-  wrapping.AddRow(Counts(2, 0, 0, 0, 0));
+  CResultTable huge;
+  huge.AddRow(Counts(2147483647, 2147483000, 0, 0, 0));
+  huge.AddRow(Counts(2147483647, 2147483000, 0, 0, 0));
+  huge.AddRow(Counts(2, 1, 0, 0, 0));
   summary.ClearSummary();
-  summary.UpdateSummary(wrapping, 0);
-  EXPECT_EQ(summary.Totals().lines, 0);  // 4294967296 wraps to 0
+  summary.UpdateSummary(huge, 0);
+  EXPECT_EQ(summary.Totals().lines, 2147483647);  // 4294967296 lines: as many as a count holds
+  EXPECT_EQ(summary.Totals().code, 2147483647);
 }
 
 TEST(Summary, ShowSummaryRowEmptiesNegativeValues) {
