@@ -183,12 +183,12 @@ void CSrcDirListCtrl::OnModelChanged(int change, int row) {
     case CSourceFolderList::Change::Appended: {
       if (GetColumnCount() == 0) return;
       // The header box is decided once for the whole batch: per row, each
-      // decision counting every row made start-up quadratic.
-      // The rows already shown stay; the model's rows after them are new.
+      // decision counting every row made start-up quadratic. The rows
+      // already shown stay; the model's rows after them are new.
       const int first = GetItemCount();
-      AppendRows(m_folders.Count() - first, [this, first](int i, QTreeWidgetItem& item, CheckRowData& data) {
+      AppendRows(m_folders.Count() - first, [this, first](int i, QTreeWidgetItem& item, CheckRowData& rowData) {
         const CSourceFolderList::Row& folder = m_folders.At(first + i);
-        if (!data.states.empty()) data.states[0] = folder.state;
+        if (!rowData.states.empty()) rowData.states[0] = folder.state;
         item.setText(1, FromBytes(folder.path));
         ShowPath(item, folder.path);
       });
