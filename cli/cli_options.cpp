@@ -482,8 +482,9 @@ bool ParseCliOptions(const std::vector<std::string>& args, CliOptions& options, 
       error = "--list-languages takes no PATH";
       return false;
     }
-    if (options.byFile || !options.report.empty() || !options.sortKeys.empty() || options.limit) {
-      error = "--list-languages cannot be used with --by-file, --report, --sort or --limit";
+    if (options.byFile || !options.report.empty() || !options.sortKeys.empty() || options.limit ||
+        !options.languages.empty() || !options.excludedLanguages.empty()) {
+      error = "--list-languages cannot be used with --by-file, --report, --sort, --limit, --lang or --exclude-lang";
       return false;
     }
     return true;

@@ -208,7 +208,14 @@ TEST_F(CliTree, ListLanguagesShowsTypesTicksAndPatterns) {
   ASSERT_EQ(csv.size(), want.size() + 1);
   EXPECT_EQ(csv[1], (std::vector<std::string>{"201", "C", "partly", "*.c *.h"}));
 
-  EXPECT_EQ(Run({"--list-languages", src}).status, 2);
+  // Options that would choose other lines are refused, not ignored.
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--list-languages", src},
+                                               std::vector<std::string>{"--list-languages", "--lang", "C"},
+                                               std::vector<std::string>{"--list-languages", "--exclude-lang", "C"}}) {
+    const CliRun run = Run(args);
+    EXPECT_EQ(run.status, 2) << args[1];
+    EXPECT_EQ(run.out, "");
+  }
 }
 
 TEST_F(CliTree, InterpreterItemsAreListedAndCountedByLang) {
