@@ -308,8 +308,15 @@ class Ctx:
                         # before it takes the focus, so they are sent again.
                         for attempt in range(4):
                             # A message box in front of the window goes first.
-                            for step in (["windowfocus", "--sync", window["id"]],
-                                         ["key", "--delay", "200"] + (["Escape"] if attempt else []) + ["alt+f", "x"]):
+                            if attempt:
+                                shown = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(proc.pid)],
+                                                       env=env, capture_output=True, stdin=subprocess.DEVNULL)
+                                for other in shown.stdout.split():
+                                    if other.decode() != window["id"]:
+                                        for step in (["windowfocus", "--sync", other.decode()], ["key", "Escape"]):
+                                            subprocess.run(["xdotool"] + step, env=env, capture_output=True,
+                                                           stdin=subprocess.DEVNULL, timeout=10)
+                            for step in (["windowfocus", "--sync", window["id"]], ["key", "--delay", "200", "alt+f", "x"]):
                                 subprocess.run(["xdotool"] + step, env=env, capture_output=True,
                                                stdin=subprocess.DEVNULL, timeout=10)
                             try:

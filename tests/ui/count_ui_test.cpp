@@ -1,5 +1,6 @@
 // The Start command, the Qt host of the count job and the progress dialog.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -568,6 +569,32 @@ class StartCountTest : public CountHostTest {
   COptions m_options;
   int m_clears = 0;
 };
+
+// Nearly out of descriptors, a count would take the window system's last
+// ones: it is refused with the reason, and the results stay.
+TEST_F(StartCountTest, TooFewDescriptorsLeftSaysSoAndKeepsThePreviousResults) {
+  auto previous = std::make_unique<FileStatistics>();
+  previous->SetPath("/old/result.c");
+  m_table.AddRow(std::move(previous));
+  m_folders.AddSourceFolder(m_dir.path(), CSourceFolderList::kChecked, m_options);
+  struct rlimit saved;
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+  struct rlimit tight = saved;
+  tight.rlim_cur = saved.rlim_cur - static_cast<rlim_t>(FreeDescriptors()) + 4;
+  QString text;
+  DriveModal<QMessageBox>([&](QMessageBox* box) {
+    text = box->text();
+    box->button(QMessageBox::Ok)->click();
+  });
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+  CQtCountHost* host = StartCountIn(Window());
+  ::setrlimit(RLIMIT_NOFILE, &saved);
+  EXPECT_EQ(host, nullptr);
+  EXPECT_TRUE(text.startsWith("Too few file descriptors are left to count (")) << text.toStdString();
+  EXPECT_TRUE(text.contains("ulimit -n")) << text.toStdString();
+  EXPECT_EQ(m_clears, 0);
+  EXPECT_EQ(m_table.GetRowCount(), 1);
+}
 
 TEST_F(StartCountTest, WithoutATickedFolderSaysSoAndKeepsThePreviousResults) {
   auto previous = std::make_unique<FileStatistics>();

@@ -46,6 +46,16 @@ CQtCountHost* StartCountIn(const CountWindow& window) {
                          QStringLiteral("Please select at least one directory."));
     return nullptr;
   }
+  // With the descriptors the window system keeps for itself nearly gone, a
+  // count would take its last ones (a new thread's wakeup pipe, a font)
+  // and stop the application; the user is told what to change instead.
+  if (const int64_t left = FreeDescriptors(); left < kWindowDescriptorReserve / 2) {
+    QMessageBox::warning(window.panel, QString::fromUtf8(product::kName),
+                         QStringLiteral("Too few file descriptors are left to count (%1 of the limit of open "
+                                        "files). Raise the limit (ulimit -n) and start Tallyfox again.")
+                             .arg(std::max<int64_t>(left, 0)));
+    return nullptr;
+  }
   if (window.clearResults) window.clearResults();
 
   const COptions& options = GetOptions();
