@@ -8,6 +8,7 @@
 #include "app/ui/main_panel_dlg.h"
 #include "app/ui/src_dir_list_ctrl.h"
 #include "filters/ui/filter_tree_ctrl.h"
+#include "job/ui/start_count.h"
 
 CStateSaver::CStateSaver(CMainDlg& window) : QObject(&window), m_window(window) {
   m_timer.setSingleShot(true);
@@ -55,6 +56,12 @@ bool CStateSaver::eventFilter(QObject* watched, QEvent* event) {
 void CStateSaver::SaveNow() {
   m_timer.stop();
   CMainPanelDlg* panel = m_window.GetPanel();
+  // A running count has the disk (and may have every file descriptor left):
+  // the save waits for its end, a second at a time.
+  if (panel && RunningCount(panel)) {
+    m_timer.start();
+    return;
+  }
   // In the order the end of the run writes them.
   WriteOptions();
   m_window.GetLayout().SavePlacement(QString::fromUtf8(CMainDlg::kPlacementSection));

@@ -24,7 +24,8 @@ class CStateSaver : public QObject, private CFilterTreeObserver {
 
   // Whether a save is due.
   bool Pending() const { return m_timer.isActive(); }
-  // Writes everything now (what the timer does when it fires).
+  // Writes everything now (what the timer does when it fires); while a
+  // count runs it waits another second instead.
   void SaveNow();
 
  protected:
