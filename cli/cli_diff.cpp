@@ -1,6 +1,7 @@
 #include "cli/cli_diff.h"
 
 #include <sched.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -21,6 +22,7 @@
 #include "engine/counter_factory.h"
 #include "engine/line_diff.h"
 #include "platform/stdio_ex_file.h"
+#include "platform/string_utils.h"
 
 namespace {
 
@@ -252,8 +254,10 @@ int DiffRun::Run() {
     PrintCliError("note: " + std::to_string(costly) + (costly == 1 ? " file differs" : " files differ") +
                   " nearly everywhere in repeated lines; a part of each was counted as removed and added whole");
   }
-  const std::string text = m_options.OutputFormat() == "json" ? Json(languages, total, changed)
-                                                               : Text(languages, total, changed);
+  std::string text = m_options.OutputFormat() == "json" ? Json(languages, total, changed)
+                                                         : Text(languages, total, changed);
+  // As every output: a terminal gets no control or direction characters.
+  if (::isatty(STDOUT_FILENO)) text = brindle::TerminalSafeText(text);
   if ((!text.empty() && std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) || std::fflush(stdout) != 0) {
     PrintCliError(std::string("cannot write to standard output: ") + ErrorText(errno));
     return kExitFailure;

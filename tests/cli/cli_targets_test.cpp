@@ -148,6 +148,14 @@ TEST_F(CliTree, ControlAndDirectionCharactersNeverReachATerminal) {
       for (const std::string& name : hostile) EXPECT_NE(piped.out.find(name), std::string::npos) << piped.out;
     }
   }
+
+  // The diff of two trees, file by file, as well.
+  const std::string older = dir.MakeDir("older");
+  for (const std::string& name : hostile) dir.Write("older/" + name, "int x;\nint y;\n");
+  const CliRun diff = RunOnTerminal({"diff", "--grammar", grammar, "--filters", filters, "--mode", "255", "-q",
+                                     "--by-file", older, tree});
+  EXPECT_NE(diff.terminal.find("clear.c"), std::string::npos) << diff.terminal << diff.err;
+  for (const std::string& bytes : forbidden) EXPECT_EQ(diff.terminal.find(bytes), std::string::npos) << diff.terminal;
 }
 
 }  // namespace
