@@ -232,6 +232,10 @@ int RunCli(const std::vector<std::string>& args) {
     errors.push_back(PathError{std::string(), path, code});
     status = kExitFailure;
   }
+  // Files that are not text are left out as intended: named, not failed.
+  for (const std::string& path : host.SkippedFiles()) {
+    PrintCliError("note: " + Quoted(path) + " is not text (a NUL byte near its start); it is skipped");
+  }
   const std::size_t unreadFiles = host.UnreadFiles().size();
   const std::size_t unreadPaths = errors.size() - unreadFiles;
   if (host.StoppedEarly()) {
@@ -242,7 +246,8 @@ int RunCli(const std::vector<std::string>& args) {
   // What follows a table: why some of it is missing, and the rules it was
   // counted with when they are not the usual ones.
   const std::string tableEnd =
-      format == "table" ? UnreadableNote(unreadPaths, pathCount, unreadFiles) + CountingRulesLine(settings.mode)
+      format == "table" ? UnreadableNote(unreadPaths, pathCount, unreadFiles, host.SkippedFiles().size()) +
+                              CountingRulesLine(settings.mode)
                         : std::string();
   auto languageTable = [&]() {
     std::vector<LanguageTotals> languages = SortedLanguages(host.Languages());
@@ -281,7 +286,9 @@ int RunCli(const std::vector<std::string>& args) {
     rowLanguages.reserve(static_cast<std::size_t>(table.GetRowCount()));
     for (int r = 0; r < table.GetRowCount(); ++r) rowLanguages.push_back(languageOf.at(&table.GetRowRecord(r)));
     return FinishStdout(
-        FormatJson(table, rowLanguages, host.Languages(), host.Total(), errors, settings.mode, rowLimit), status);
+        FormatJson(table, rowLanguages, host.Languages(), host.Total(), errors, settings.mode, rowLimit,
+                   host.SkippedFiles()),
+        status);
   }
   if (!options.byFile) return FinishStdout(languageTable(), status);
 

@@ -68,6 +68,10 @@ void CCliCountHost::DeliverRecord(std::unique_ptr<FileStatistics> record) {
 }
 
 void CCliCountHost::FileNotCounted(std::unique_ptr<FileStatistics> record, const CFileTypeRule& /*rule*/) {
+  if (record->notCounted == NotCounted::NotText) {
+    m_skippedFiles.push_back(std::move(record->path));
+    return;
+  }
   m_unreadFiles.emplace_back(std::move(record->path), record->notCountedReason);
 }
 

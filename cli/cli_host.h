@@ -49,6 +49,8 @@ class CCliCountHost : public CountHost {
   const std::vector<int>& RecordLanguages() const { return m_recordLanguages; }
   // The files that could not be read, in walk order: path and errno.
   const std::vector<std::pair<std::string, int>>& UnreadFiles() const { return m_unreadFiles; }
+  // Files left out because they are not text, in count order.
+  const std::vector<std::string>& SkippedFiles() const { return m_skippedFiles; }
   // The count phase's result for every folder it walked, in order.
   const std::vector<FolderWalkResult>& CountWalks() const { return m_countWalks; }
 
@@ -81,5 +83,6 @@ class CCliCountHost : public CountHost {
   std::vector<int> m_recordLanguages;
   std::vector<FolderWalkResult> m_countWalks;
   std::vector<std::pair<std::string, int>> m_unreadFiles;
+  std::vector<std::string> m_skippedFiles;
   CRecordReaper m_reaper;  // last: records it still holds go before the rest
 };

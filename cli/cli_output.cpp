@@ -102,7 +102,8 @@ std::string ErrorText(int code) {
 
 std::string PrintableText(const std::string& text) { return brindle::TerminalSafeText(text, false); }
 
-std::string UnreadableNote(std::size_t unreadablePaths, std::size_t pathCount, std::size_t unreadFiles) {
+std::string UnreadableNote(std::size_t unreadablePaths, std::size_t pathCount, std::size_t unreadFiles,
+                           std::size_t skippedFiles) {
   std::string note;
   if (unreadablePaths > 0) {
     note += "Note: " + std::to_string(unreadablePaths) + " of " + std::to_string(pathCount) +
@@ -111,6 +112,10 @@ std::string UnreadableNote(std::size_t unreadablePaths, std::size_t pathCount, s
   if (unreadFiles > 0) {
     note += "Note: " + std::to_string(unreadFiles) + (unreadFiles == 1 ? " file" : " files") +
             " could not be read and " + (unreadFiles == 1 ? "is" : "are") + " not counted.\n";
+  }
+  if (skippedFiles > 0) {
+    note += "Note: " + std::to_string(skippedFiles) + (skippedFiles == 1 ? " file is" : " files are") +
+            " not text and " + (skippedFiles == 1 ? "was" : "were") + " skipped.\n";
   }
   return note;
 }
@@ -223,7 +228,8 @@ std::string CountingRulesLine(int32_t mode) {
 
 std::string FormatJson(const CResultTable& table, const std::vector<int>& rowLanguages,
                        const std::vector<LanguageTotals>& languages, const LanguageTotals& total,
-                       const std::vector<PathError>& errors, int32_t mode, std::size_t fileLimit) {
+                       const std::vector<PathError>& errors, int32_t mode, std::size_t fileLimit,
+                       const std::vector<std::string>& skipped) {
   std::string out = "{\"files\":[";
   const int rows = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(table.GetRowCount()), fileLimit));
   for (int r = 0; r < rows; ++r) {
@@ -277,6 +283,13 @@ std::string FormatJson(const CResultTable& table, const std::vector<int>& rowLan
     AppendJsonString(out, ErrorText(errors[i].code));
     out += "}";
   }
-  out += errors.empty() ? "]}\n" : "\n]}\n";
+  out += errors.empty() ? "]" : "\n]";
+  out += ",\n\"skipped\":[";
+  for (std::size_t i = 0; i < skipped.size(); ++i) {
+    out += i == 0 ? "\n{\"path\":" : ",\n{\"path\":";
+    AppendJsonString(out, skipped[i]);
+    out += ",\"reason\":\"not text\"}";
+  }
+  out += skipped.empty() ? "]}\n" : "\n]}\n";
   return out;
 }

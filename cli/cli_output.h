@@ -55,7 +55,8 @@ std::string FormatLanguageTable(const std::vector<LanguageTotals>& sortedLanguag
 
 // The note that some PATHs could not be read completely, or some files not
 // at all; empty when all could.
-std::string UnreadableNote(std::size_t unreadablePaths, std::size_t pathCount, std::size_t unreadFiles = 0);
+std::string UnreadableNote(std::size_t unreadablePaths, std::size_t pathCount, std::size_t unreadFiles = 0,
+                           std::size_t skippedFiles = 0);
 
 // The line that says, in words, which counting rules a mode stands for;
 // empty for the shipped rules.
@@ -67,4 +68,5 @@ std::string CountingRulesLine(int32_t mode);
 // read.
 std::string FormatJson(const CResultTable& table, const std::vector<int>& rowLanguages,
                        const std::vector<LanguageTotals>& languages, const LanguageTotals& total,
-                       const std::vector<PathError>& errors, int32_t mode, std::size_t fileLimit = SIZE_MAX);
+                       const std::vector<PathError>& errors, int32_t mode, std::size_t fileLimit = SIZE_MAX,
+                       const std::vector<std::string>& skipped = {});

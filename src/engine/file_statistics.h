@@ -7,6 +7,7 @@
 enum class NotCounted : uint8_t {
   No = 0,
   Unreadable,  // it could not be opened or read to its end; the reason is an errno value
+  NotText,     // a NUL byte in its first bytes, and no UTF-16 byte order mark: skipped
 };
 
 // The result of counting one source file.

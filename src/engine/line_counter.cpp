@@ -1,7 +1,9 @@
 #include "engine/line_counter.h"
 
 #include <cerrno>
+#include <cstring>
 
+#include "platform/file_utils.h"
 #include "platform/stdio_ex_file.h"
 #include "platform/trace.h"
 
@@ -31,10 +33,79 @@ void CLineCounter::OpenAndCount(bool traceLineEnd) {
     MarkNotCounted(m_record, file.Error());
     return;
   }
+  // Text or not is told from the first bytes, which the count then goes on
+  // from: no second read of them.
+  std::string_view head;
+  if (!file.ReadHead(head, kTextCheckBytes)) {
+    ReportReadError(file);
+    MarkNotCounted(m_record, file.Error());
+    return;
+  }
+  const auto* bytes = reinterpret_cast<const unsigned char*>(head.data());
+  if (head.size() >= 2 && ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF))) {
+    file.Close();
+    CountUtf16(bytes[0] == 0xFE);
+    return;
+  }
+  if (std::memchr(head.data(), 0, head.size()) != nullptr) {
+    m_record.notCounted = NotCounted::NotText;
+    return;
+  }
   CountLines(file);
   // Part of a file is not its count: the lines after the error are unknown.
   if (file.Error() != 0) MarkNotCounted(m_record, file.Error());
   file.Close();
+}
+
+void CLineCounter::CountUtf16(bool bigEndian) {
+  std::string raw;
+  int error = 0;
+  if (!brindle::ReadWholeFile(m_record.path, raw, &error)) {
+    MarkNotCounted(m_record, error);
+    return;
+  }
+  std::string text;
+  text.reserve(raw.size() + raw.size() / 2);
+  const auto unit = [&](std::size_t i) {
+    const auto a = static_cast<unsigned char>(raw[i]);
+    const auto b = static_cast<unsigned char>(raw[i + 1]);
+    return static_cast<uint32_t>(bigEndian ? (a << 8 | b) : (b << 8 | a));
+  };
+  const auto put = [&](uint32_t c) {
+    if (c < 0x80) {
+      text.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+      text.push_back(static_cast<char>(0xC0 | c >> 6));
+      text.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+      text.push_back(static_cast<char>(0xE0 | c >> 12));
+      text.push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
+      text.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+      text.push_back(static_cast<char>(0xF0 | c >> 18));
+      text.push_back(static_cast<char>(0x80 | (c >> 12 & 0x3F)));
+      text.push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
+      text.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+  };
+  // After the mark; a lone surrogate or an odd last byte becomes U+FFFD.
+  std::size_t i = 2;
+  for (; i + 1 < raw.size(); i += 2) {
+    const uint32_t c = unit(i);
+    if (c >= 0xD800 && c < 0xDC00 && i + 3 < raw.size()) {
+      const uint32_t low = unit(i + 2);
+      if (low >= 0xDC00 && low < 0xE000) {
+        put(0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00));
+        i += 2;
+        continue;
+      }
+    }
+    put(c >= 0xD800 && c < 0xE000 ? 0xFFFD : c);
+  }
+  if (i < raw.size()) put(0xFFFD);
+  CStdioExFile memory;
+  memory.OpenMemory(text);
+  CountLines(memory);
 }
 
 void MarkNotCounted(FileStatistics& record, int error) {

@@ -73,6 +73,10 @@ class CLineCounter {
   virtual void CountLines(CStdioExFile& file);
 
   FileStatistics& Record() { return m_record; }
+
+  // A file with a NUL byte among this many first bytes is not text (unless
+  // it is UTF-16 with a byte order mark).
+  static constexpr std::size_t kTextCheckBytes = 8192;
   int32_t Mode() const { return m_mode; }
 
   // When set, each line's class (the LineClass bits it added to) is
@@ -90,6 +94,9 @@ class CLineCounter {
   // What CountFile does; the trace line of a file that does not open ends
   // with a line feed when asked to.
   void OpenAndCount(bool traceLineEnd);
+  // A file in UTF-16 with its byte order mark: decoded to UTF-8 and counted
+  // from memory.
+  void CountUtf16(bool bigEndian);
 
   // After a reading loop: the trace line of a read error, if one ended it.
   void ReportReadError(const CStdioExFile& file) const;

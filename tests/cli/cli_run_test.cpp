@@ -772,3 +772,47 @@ TEST_F(CliTree, InterruptStopsTheCountCleanly) {
 
 }  // namespace
 }  // namespace cli_test
+
+namespace cli_test {
+namespace {
+
+// Files that are not text are named and left out; UTF-16 text is counted.
+TEST_F(CliTree, FilesThatAreNotTextAreSkippedAndUtf16IsCounted) {
+  const std::string folder = dir.MakeDir("encodings");
+  dir.Write("encodings/blob.c", std::string("int x;\n\0\0\0\x01", 11));
+  dir.Write("encodings/plain.c", "int x; // c\n\nint y;\n");
+  // The same text in UTF-16, little-endian and big-endian, with their marks.
+  std::string le("\xFF\xFE", 2), be("\xFE\xFF", 2);
+  for (char c : std::string("int x; // c\n\nint y;\n")) {
+    le += c;
+    le += '\0';
+    be += '\0';
+    be += c;
+  }
+  dir.Write("encodings/wide_le.c", le);
+  dir.Write("encodings/wide_be.c", be);
+
+  const CliRun json = Run({"--json", folder});
+  ASSERT_EQ(json.status, 0) << json.err;
+  JsonValue doc;
+  ASSERT_TRUE(ParseJson(json.out, doc)) << json.out;
+  const JsonValue& skipped = doc["skipped"];
+  ASSERT_EQ(skipped.size(), 1u) << json.out;
+  EXPECT_EQ(skipped[0]["path"].text, folder + "/blob.c");
+  EXPECT_EQ(skipped[0]["reason"].text, "not text");
+  const JsonValue& files = doc["files"];
+  ASSERT_EQ(files.size(), 3u) << json.out;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    EXPECT_EQ(files[i]["lines"].integer, 3) << files[i]["path"].text;
+    EXPECT_EQ(files[i]["code"].integer, 2) << files[i]["path"].text;
+    EXPECT_EQ(files[i]["blank"].integer, 1) << files[i]["path"].text;
+  }
+
+  const CliRun table = Run({folder});
+  ASSERT_EQ(table.status, 0) << table.err;
+  EXPECT_NE(table.out.find("Note: 1 file is not text and was skipped.\n"), std::string::npos) << table.out;
+  EXPECT_NE(table.err.find("'" + folder + "/blob.c' is not text"), std::string::npos) << table.err;
+}
+
+}  // namespace
+}  // namespace cli_test

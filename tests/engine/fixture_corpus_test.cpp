@@ -15,6 +15,7 @@
 #include "counting.h"
 #include "engine/counter_factory.h"
 #include "languages/lang_grammar_registry.h"
+#include "platform/stdio_ex_file.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -60,6 +61,9 @@ struct Header {
   int32_t type = 0;
   int32_t mode = StatisticsMode::Default;
   Counts counts;
+  // 0: the file is not text (a NUL byte near its start), so a count skips
+  // it; the counts are those its lines give when read all the same.
+  int32_t text = 1;
 };
 
 // Reads the key=value pairs after "tallyfox:" up to the first word that is
@@ -73,6 +77,7 @@ bool ParseHeader(std::string_view firstLine, Header& header, std::string& error)
   }
   std::map<std::string, int32_t*> fields = {{"type", &header.type},
                                             {"mode", &header.mode},
+                                            {"text", &header.text},
                                             {"total", &header.counts.total},
                                             {"code", &header.counts.code},
                                             {"comment", &header.counts.comment},
@@ -152,6 +157,13 @@ TEST_P(FixtureCorpus, CountsMatchTheHeader) {
   std::unique_ptr<CLineCounter> counter = CounterForFixture(header.type, record, header.mode);
   ASSERT_TRUE(counter) << "no language of type " << header.type << " for " << path;
   counter->CountFile();
+  EXPECT_EQ(record.notCounted, header.text ? NotCounted::No : NotCounted::NotText) << path;
+  if (!header.text) {
+    EXPECT_EQ(CountsOf(record), Counts{}) << path;
+    CStdioExFile file;
+    ASSERT_TRUE(file.Open(path));
+    counter->CountLines(file);
+  }
 
   EXPECT_EQ(CountsOf(record), header.counts) << path;
   EXPECT_EQ(record.totalLines, CountLineEnds(content)) << path;

@@ -217,3 +217,45 @@ TEST(StandardLoop, OpenStringIsClosedAtTheNextLineWithoutStringSpansLines) {
 }
 
 }  // namespace
+
+namespace {
+
+// Text or not is told from the first 8 KiB: a NUL byte there skips the file,
+// unless it starts with a UTF-16 byte order mark, which is decoded.
+TEST(TextCheck, NulBytesNearTheStartSkipTheFileAndUtf16IsDecoded) {
+  TempDir dir;
+  const auto utf16 = [](std::string_view text, bool bigEndian) {
+    std::string out = bigEndian ? std::string("\xFE\xFF", 2) : std::string("\xFF\xFE", 2);
+    for (char c : text) {
+      out += bigEndian ? '\0' : c;
+      out += bigEndian ? c : '\0';
+    }
+    return out;
+  };
+  const std::string late = std::string(CLineCounter::kTextCheckBytes, 'x') + "\n" + std::string("a\0b\n", 4);
+  const struct {
+    const char* name;
+    std::string content;
+    NotCounted outcome;
+    Counts counts;
+  } cases[] = {
+      {"nul.c", std::string("x;\n\0", 4), NotCounted::NotText, {}},
+      {"bom_nul.c", std::string("\xEF\xBB\xBFx;\0\n", 7), NotCounted::NotText, {}},
+      {"late_nul.c", late, NotCounted::No, {2, 2, 0, 0, 0}},
+      {"le.c", utf16("x; // c\n\n/* d */\n", false), NotCounted::No, {3, 1, 2, 1, 1}},
+      {"be.c", utf16("x; // c\n\n/* d */\n", true), NotCounted::No, {3, 1, 2, 1, 1}},
+      // A character beyond the basic plane (a surrogate pair) and an odd last byte.
+      {"pair.c", std::string("\xFF\xFEx\0\x3D\xD8\x00\xDE\n\0y", 11), NotCounted::No, {2, 2, 0, 0, 0}},
+      {"mark_only.c", std::string("\xFF\xFE", 2), NotCounted::No, {}},
+      {"empty.c", "", NotCounted::No, {}},
+  };
+  for (const auto& c : cases) {
+    FileStatistics record;
+    record.SetPath(dir.Write(c.name, c.content));
+    engine_test::Slash()(record)->CountFile();
+    EXPECT_EQ(record.notCounted, c.outcome) << c.name;
+    EXPECT_EQ(CountsOf(record), c.counts) << c.name;
+  }
+}
+
+}  // namespace

@@ -193,6 +193,7 @@ void CMainPanelDlg::UpdateSummaryNote() {
   if (files->IsFiltered())
     parts << QStringLiteral("Showing %1 of %2 files.").arg(files->rowCount()).arg(m_resultTable.GetRowCount());
   if (!m_notReadNote.isEmpty()) parts << m_notReadNote;
+  if (!m_skippedNote.isEmpty()) parts << m_skippedNote;
   if (!m_missingNote.isEmpty()) parts << m_missingNote;
   const QString text = parts.join(QStringLiteral("  "));
   m_summaryNote->setText(text);
@@ -242,6 +243,7 @@ void CMainPanelDlg::ClearResults() {
   ShowSummary();
   m_missingNote.clear();
   m_notReadNote.clear();
+  m_skippedNote.clear();
   UpdateSummaryNote();
 }
 
@@ -254,6 +256,13 @@ void CMainPanelDlg::ShowNotRead(int64_t files, int64_t folders) {
   m_notReadNote = parts.isEmpty() ? QString()
                                   : QStringLiteral("Incomplete: %1 could not be read, not counted.")
                                         .arg(parts.join(QStringLiteral(" and ")));
+  UpdateSummaryNote();
+}
+
+void CMainPanelDlg::ShowSkipped(int64_t files) {
+  m_skippedNote = files <= 0    ? QString()
+                  : files == 1 ? QStringLiteral("Skipped 1 file that is not text.")
+                               : QStringLiteral("Skipped %1 files that are not text.").arg(files);
   UpdateSummaryNote();
 }
 

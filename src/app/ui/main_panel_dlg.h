@@ -79,6 +79,8 @@ class CMainPanelDlg : public QWidget {
   // Says in the summary's note how many files and folders the last count
   // could not read (its totals leave them out); nothing when none.
   void ShowNotRead(int64_t files, int64_t folders);
+  // The files the last count skipped because they are not text.
+  void ShowSkipped(int64_t files);
 
   // --- The windows ------------------------------------------------------------
   CFilterTreeCtrl* FilterTreeCtrl() const { return m_tree; }
@@ -152,6 +154,7 @@ class CMainPanelDlg : public QWidget {
   static constexpr std::size_t kFreeAsideRows = 4096;
   std::future<void> m_freeing;
   QString m_notReadNote;
+  QString m_skippedNote;
   QGroupBox* m_summaryBox = nullptr;
   std::unique_ptr<CSummaryGrid> m_summaryGrid;
   CLayoutManager m_layout;

@@ -143,8 +143,12 @@ void CQtCountHost::DeliverRecord(std::unique_ptr<FileStatistics> record) {
   QMetaObject::invokeMethod(this, &CQtCountHost::ScheduleBatch, Qt::QueuedConnection);
 }
 
-void CQtCountHost::FileNotCounted(std::unique_ptr<FileStatistics> /*record*/, const CFileTypeRule& /*rule*/) {
-  ++m_unreadFiles;
+void CQtCountHost::FileNotCounted(std::unique_ptr<FileStatistics> record, const CFileTypeRule& /*rule*/) {
+  if (record && record->notCounted == NotCounted::NotText) {
+    ++m_skippedFiles;
+  } else {
+    ++m_unreadFiles;
+  }
 }
 
 void CQtCountHost::FolderWalked(const FolderWalkResult& walk) {
@@ -155,10 +159,11 @@ void CQtCountHost::FolderWalked(const FolderWalkResult& walk) {
 }
 
 void CQtCountHost::CountFinished(int32_t fileCount) {
-  CallOnWindowThread([this, fileCount, files = m_unreadFiles, folders = m_unreadFolders] {
+  CallOnWindowThread([this, fileCount, files = m_unreadFiles, folders = m_unreadFolders, skipped = m_skippedFiles] {
     MoveQueuedRecords();
     if (m_countFinished) m_countFinished(fileCount);
     if (m_notRead) m_notRead(files, folders);
+    if (m_skipped) m_skipped(skipped);
   });
 }
 

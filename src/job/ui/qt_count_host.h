@@ -66,6 +66,9 @@ class CQtCountHost : public QObject, public CountHost {
   void SetNotReadHandler(std::function<void(int64_t files, int64_t folders)> handler) {
     m_notRead = std::move(handler);
   }
+  // Called on the window thread right after the not-read handler with the
+  // files the count skipped because they are not text.
+  void SetSkippedHandler(std::function<void(int64_t files)> handler) { m_skipped = std::move(handler); }
   // The dialog of the running count; null before it opens and after it closed.
   CProgressDlg* ProgressDialog() const { return m_dialog; }
   // Time between two batches of files moved into the table.
@@ -107,6 +110,8 @@ class CQtCountHost : public QObject, public CountHost {
   CResultTable& m_table;
   std::function<void(int32_t)> m_countFinished;
   std::function<void(int64_t, int64_t)> m_notRead;
+  std::function<void(int64_t)> m_skipped;
+  int64_t m_skippedFiles = 0;  // worker side, as the unread ones
   // Worker side until CountFinished hands them over.
   int64_t m_unreadFiles = 0;
   int64_t m_unreadFolders = 0;

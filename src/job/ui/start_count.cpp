@@ -95,6 +95,7 @@ CQtCountHost* StartCountIn(const CountWindow& window) {
   auto* host = new CQtCountHost(window.panel, *window.table, window.countFinished, window.panel);
   QObject::connect(host, &CQtCountHost::countEnded, host, &QObject::deleteLater);
   host->SetNotReadHandler(window.notRead);
+  host->SetSkippedHandler(window.skipped);
   if (!host->Start(std::move(job))) {
     delete host;
     QMessageBox::warning(window.panel, QString::fromUtf8(product::kName),
@@ -120,6 +121,7 @@ void StartCount(CMainPanelDlg& panel) {
     panel.ShowSummary();
   };
   window.notRead = [&panel](int64_t files, int64_t folders) { panel.ShowNotRead(files, folders); };
+  window.skipped = [&panel](int64_t files) { panel.ShowSkipped(files); };
   CQtCountHost* host = StartCountIn(window);
   // However the main window ends its run, the count ends before it.
   if (auto* main = qobject_cast<CMainDlg*>(panel.window()); host && main)

@@ -24,6 +24,8 @@ struct CountWindow {
   // Right after countFinished: how many files and folders could not be read
   // (optional).
   std::function<void(int64_t files, int64_t folders)> notRead;
+  // Right after notRead: how many files were skipped as not text (optional).
+  std::function<void(int64_t files)> skipped;
 };
 
 // The Start command: with no ticked folder, says so and stops; otherwise
