@@ -119,13 +119,15 @@ def spread(folders, per_folder, under="tree", data=C_FILE):
     return build
 
 
-def sparse(rel, size):
-    """A file of `size` bytes of zeros that takes no disk space: one line."""
+def sparse(rel, size, head=b""):
+    """A file of `size` bytes of zeros that takes no disk space: one line.
+    `head` is written first (text there makes the file pass for text)."""
 
     def build(ctx):
         p = ctx.path(rel)
         os.makedirs(os.path.dirname(p), exist_ok=True)
         with open(p, "wb") as f:
+            f.write(head)
             f.truncate(size)
 
     return build

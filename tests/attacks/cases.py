@@ -256,10 +256,16 @@ CASES = [
          limits={"nofile": 4}, check=counted(files=20, errors=0), timeout=30),
     # A line that does not fit the memory the limit allows is named, not
     # counted as 0 lines.
-    Case("sparse_file_under_a_memory_limit", build=steps(files(["a.c"]), sparse("tree/sparse.c", 2 << 30)),
+    # Its first 8 KiB are text, so that it is read; all zeros is not text
+    # and skipped (sparse_file_is_not_text).
+    Case("sparse_file_under_a_memory_limit",
+         build=steps(files(["a.c"]), sparse("tree/sparse.c", 2 << 30, b"x" * 16384)),
          cmd=["CLI", "--json", "tree"], limits={"as": 1 << 30}, exit=1,
          err=[r"cannot read 'tree/sparse\.c': Cannot allocate memory; it is not counted"],
          check=all_of(counted(files=1, errors=1), no_silent_zeros), timeout=120, needs=("nosan",)),
+    Case("sparse_file_is_not_text", build=steps(files(["a.c"]), sparse("tree/sparse.c", 2 << 30)),
+         cmd=["CLI", "--json", "tree"], limits={"as": 1 << 30}, exit=0,
+         err=[r"'tree/sparse\.c' is not text"], check=counted(files=1, errors=0), timeout=60, needs=("nosan",)),
     Case("small_address_space", build=spread(20, 20), cmd=["CLI", "-j", "4", "--json", "tree"],
          limits={"as": 1 << 30}, check=counted(files=400, errors=0), timeout=60, needs=("nosan",)),
 
