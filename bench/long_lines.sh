@@ -23,8 +23,11 @@ cli=$build/bin/tallyfox-cli
 work=$(mktemp -d "${TMPDIR:-/tmp}/long-lines.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/one" "$work/tree"
-truncate -s "${size_mb}M" "$work/one/sparse.c"
-for i in $(seq 1 "$files"); do truncate -s "${size_mb}M" "$work/tree/line$i.c"; done
+# Text first, so that the file is read (one of zeros alone is not text and
+# is skipped), then the hole: one line of the whole size.
+long_line() { head -c 16384 /dev/zero | tr '\0' x > "$1" && truncate -s "${size_mb}M" "$1"; }
+long_line "$work/one/sparse.c"
+for i in $(seq 1 "$files"); do long_line "$work/tree/line$i.c"; done
 
 measure() {
   local label=$1; shift
