@@ -78,7 +78,8 @@ class Case:
              change under it
     timeout  seconds before the command counts as hung and is killed
     needs    what the case needs: "root" (mounts), "app" (the application
-             and Xvfb), "nosan" (no sanitizer: address-space limits)
+             and Xvfb), "nosan" (no sanitizer: address-space limits, a
+             handful of descriptors)
     """
 
     name: str
@@ -398,7 +399,7 @@ def run_case(case: Case, base: str, options) -> str:
     if "root" in case.needs and os.geteuid() != 0:
         return "skip: needs root"
     if "nosan" in case.needs and options.sanitize:
-        return "skip: address-space limits mean nothing under the sanitizers"
+        return "skip: the sanitizers need more address space and descriptors than the case leaves"
     if "app" in case.needs and not (options.app and os.path.exists(options.app)):
         return "skip: the application is not built"
     ctx = Ctx(case, base, options)

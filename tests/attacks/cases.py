@@ -251,9 +251,10 @@ CASES = [
     *[Case(f"cli_with_{n}_descriptors", build=spread(40, 50), cmd=["CLI", "-j", "16", "--json", "tree"],
            limits={"nofile": n}, check=all_of(counted(files=2000, errors=0), no_silent_zeros), timeout=60)
       for n in (12, 20, 32)],
-    # One descriptor beyond the standard three is enough.
+    # One descriptor beyond the standard three is enough (the sanitizers'
+    # own checks need more).
     Case("cli_with_4_descriptors", build=spread(4, 5), cmd=["CLI", "-j", "16", "--json", "tree"],
-         limits={"nofile": 4}, check=counted(files=20, errors=0), timeout=30),
+         limits={"nofile": 4}, check=counted(files=20, errors=0), timeout=30, needs=("nosan",)),
     # A line that does not fit the memory the limit allows is named, not
     # counted as 0 lines.
     # Its first 8 KiB are text, so that it is read; all zeros is not text
