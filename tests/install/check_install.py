@@ -147,6 +147,13 @@ def main():
             out = run(["desktop-file-validate", desktop])
             if out.returncode != 0 or out.stdout.strip():
                 fail("desktop-file-validate: " + (out.stdout + out.stderr).strip())
+        # "Open with Tallyfox" on a folder: the entry takes folders and passes them on.
+        with open(desktop, encoding="utf-8") as f:
+            entry = dict(line.rstrip("\n").split("=", 1) for line in f if "=" in line)
+        if "%F" not in entry.get("Exec", "").split():
+            fail("the desktop entry does not pass the chosen folders to the program")
+        if "inode/directory" not in entry.get("MimeType", "").split(";"):
+            fail("the desktop entry is not offered for folders")
         metainfo = os.path.join(share, "metainfo", APP_ID + ".metainfo.xml")
         if need("appstreamcli"):
             out = run(["appstreamcli", "validate", "--no-net", metainfo])
