@@ -214,10 +214,6 @@ class Ctx:
             subprocess.run(["chown", "-R", "-h", "%d:%d" % (NOBODY, NOBODY), self.dir], stdin=subprocess.DEVNULL)
             args = ["setpriv", "--reuid=%d" % NOBODY, "--regid=%d" % NOBODY, "--clear-groups"] + args
         limits = dict(limits or {})
-        if self.sanitized and limits.get("nofile", 1 << 30) < 8:
-            # The sanitizers' runtime opens a pipe of its own to probe memory
-            # (the vptr check); without it every check reports a fault.
-            raise Skip("the sanitizer runtime needs more descriptors than the limit leaves")
 
         def preexec():
             os.setsid()
