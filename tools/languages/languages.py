@@ -1006,7 +1006,7 @@ LANGUAGES += [
 
     # --- Hardware description ----------------------------------------------------------------------------
     # Code stands between <' and '>; what lies outside is text.
-    L(2209, "specman", "Specman e", ["*.e"], line=["//", "--"], escapes=["\\"], blocks=[("'>", "<'")], strings=[DQ],
+    L(2209, "e_hvl", "Specman e", ["*.e"], line=["//", "--"], escapes=["\\"], blocks=[("'>", "<'")], strings=[DQ],
       note="Text before the first <' counts as code; text between '> and the next <' as comment. "
            "Shares *.e with Eiffel, which comes first."),
 
@@ -1209,7 +1209,7 @@ PRECEDENCE: list[tuple[list[str], str]] = [
     (["scheme", "saltstack"], "*.sls was Scheme's first; SaltStack states follow."),
     (["typescript", "qt_linguist"], "TypeScript has far more .ts files than Qt translations."),
     (["rexx", "oracle_reports"], "REXX has more .rex files than Oracle Reports."),
-    (["eiffel", "specman"], "Eiffel keeps .e; Specman e follows."),
+    (["eiffel", "e_hvl"], "Eiffel keeps .e; Specman e follows."),
     (["meson", "make", "nant"], "meson.build is Meson's and Makefile.build (Kbuild) a makefile, not NAnt scripts."),
     (["make", "gherkin"], "Makefile.feature (Kbuild) is a makefile."),
     (["make", "umka"], "Makefile.um (the kernel's User Mode Linux) is a makefile."),
