@@ -116,21 +116,9 @@ void CGrammarCounter::ParseLine(std::string_view line, ParseState& state, bool& 
         }
         const int c = g.MatchSingleCharacterStart(line, pos);
         if (c >= 0) {
-          // A literal holds one character, or an escape and one character,
-          // before its closing token; otherwise it is not a literal at all.
           hasCode = true;
-          std::size_t q = pos + g.SingleCharacterAt(c).start.size();
-          if (q >= n - 1) return;
-          const int e = g.MatchEscape(line, q);
-          if (e >= 0) {
-            q += g.EscapeAt(e).size();
-            if (q >= n - 1) return;
-          }
-          if (g.MatchSingleCharacterEnd(c, line, q + 1)) {
-            pos = q + 1 + g.SingleCharacterAt(c).end.size();
-          } else {
-            pos = pos + 1;
-          }
+          pos = SkipSingleCharacter(line, pos, c);
+          if (pos == std::string_view::npos) return;
           break;
         }
         const int b = g.MatchBlockCommentStart(line, pos);
@@ -198,6 +186,21 @@ void CGrammarCounter::ParseLine(std::string_view line, ParseState& state, bool& 
   }
 }
 
+// A literal holds one character, or an escape and one character, before its
+// closing token; otherwise it is not a literal at all.
+std::size_t CGrammarCounter::SkipSingleCharacter(std::string_view line, std::size_t pos, int c) const {
+  const CLangGrammar& g = m_grammar;
+  const std::size_t n = line.size();
+  std::size_t q = pos + g.SingleCharacterAt(c).start.size();
+  if (q >= n - 1) return std::string_view::npos;
+  const int e = g.MatchEscape(line, q);
+  if (e >= 0) {
+    q += g.EscapeAt(e).size();
+    if (q >= n - 1) return std::string_view::npos;
+  }
+  return g.MatchSingleCharacterEnd(c, line, q + 1) ? q + 1 + g.SingleCharacterAt(c).end.size() : pos + 1;
+}
+
 int CGrammarCounter::MatchOpener(bool comment, std::string_view line, std::size_t pos, int32_t& level,
                                  std::size_t& length) const {
   const CLangGrammar& g = m_grammar;
@@ -257,15 +260,8 @@ void CGrammarCounter::ParseLineWithExtras(std::string_view line, ParseState& sta
         const int c = g.MatchSingleCharacterStart(line, pos);
         if (c >= 0) {
           hasCode = true;
-          std::size_t q = pos + g.SingleCharacterAt(c).start.size();
-          if (q >= n - 1) return;
-          const int e = g.MatchEscape(line, q);
-          if (e >= 0) {
-            q += g.EscapeAt(e).size();
-            if (q >= n - 1) return;
-          }
-          pos =
-              g.MatchSingleCharacterEnd(c, line, q + 1) ? q + 1 + g.SingleCharacterAt(c).end.size() : pos + 1;
+          pos = SkipSingleCharacter(line, pos, c);
+          if (pos == std::string_view::npos) return;
           break;
         }
         const int b = MatchOpener(true, line, pos, level, length);

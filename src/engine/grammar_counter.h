@@ -24,6 +24,9 @@ class CGrammarCounter final : public CLineCounter {
   void ParseLineWithExtras(std::string_view line, ParseState& state, bool& hasCode, bool& hasComment);
   // The block comment or string opening at pos (-1 for none); `level` gets
   // the number of '=' of a long bracket, `length` the opener's length.
+  // Where the single-character literal c that opens at pos ends, or npos
+  // when the line ends before it could close.
+  std::size_t SkipSingleCharacter(std::string_view line, std::size_t pos, int c) const;
   int MatchOpener(bool comment, std::string_view line, std::size_t pos, int32_t& level, std::size_t& length) const;
 
   const CLangGrammar& m_grammar;
