@@ -102,6 +102,24 @@ def match_at(line: bytes, pos: int, token: bytes) -> bool:
     return line[pos:pos + len(token)] == token
 
 
+def skip_char(g, line: bytes, pos: int, c: int):
+    """Where the single-character literal c opening at pos ends, or None when
+    the line ends before it could close. A literal holds one character, or an
+    escape and one character, before its closer; otherwise it is no literal."""
+    g.used.add(("char", c))
+    n = len(line)
+    q = pos + len(g.chars[c][0])
+    if q >= n - 1:
+        return None
+    e = g.match_escape(line, q)
+    if e >= 0:
+        g.used.add(("escape", e))
+        q += len(g.escapes[e])
+        if q >= n - 1:
+            return None
+    return q + 1 + len(g.chars[c][1]) if match_at(line, q + 1, g.chars[c][1]) else pos + 1
+
+
 def match_at_nocase(line: bytes, pos: int, token: bytes) -> bool:
     if not token or pos + len(token) > len(line):
         return False
@@ -264,18 +282,10 @@ def grammar_parse_line_extras(g: Grammar, line: bytes, st: ParseState):
                 return has_code, True
             c = g.match_char(line, pos)
             if c >= 0:
-                g.used.add(("char", c))
                 has_code = True
-                q = pos + len(g.chars[c][0])
-                if q >= n - 1:
+                pos = skip_char(g, line, pos, c)
+                if pos is None:
                     return has_code, has_comment
-                e = g.match_escape(line, q)
-                if e >= 0:
-                    g.used.add(("escape", e))
-                    q += len(g.escapes[e])
-                    if q >= n - 1:
-                        return has_code, has_comment
-                pos = q + 1 + len(g.chars[c][1]) if match_at(line, q + 1, g.chars[c][1]) else pos + 1
                 continue
             hit = g.opener(g.blocks, line, pos)
             if hit:
@@ -359,22 +369,10 @@ def grammar_parse_line(g: Grammar, line: bytes, st: ParseState):
                 return has_code, True
             c = g.match_char(line, pos)
             if c >= 0:
-                g.used.add(("char", c))
                 has_code = True
-                start = pos
-                q = pos + len(g.chars[c][0])
-                if q >= n - 1:
+                pos = skip_char(g, line, pos, c)
+                if pos is None:
                     return has_code, has_comment
-                e = g.match_escape(line, q)
-                if e >= 0:
-                    g.used.add(("escape", e))
-                    q += len(g.escapes[e])
-                    if q >= n - 1:
-                        return has_code, has_comment
-                if match_at(line, q + 1, g.chars[c][1]):
-                    pos = q + 1 + len(g.chars[c][1])
-                else:
-                    pos = start + 1
                 continue
             b = g.match_block(line, pos)
             if b >= 0:
