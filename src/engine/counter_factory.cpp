@@ -65,12 +65,17 @@ std::unique_ptr<FileStatistics> NewRecord(const std::string& path, const CFileTy
 
 }  // namespace
 
-std::unique_ptr<FileStatistics> CountOneFile(const std::string& path, const CFileTypeRule& rule,
-                                             const CLangGrammarRegistry& registry, int32_t mode) {
+namespace {
+
+// Runs `count` on the counter of the rule's language; a file that runs out
+// of memory is marked as not counted.
+template <class Count>
+std::unique_ptr<FileStatistics> CountWith(const std::string& path, const CFileTypeRule& rule,
+                                          const CLangGrammarRegistry& registry, int32_t mode, Count count) {
   auto record = NewRecord(path, rule);
   if (auto counter = CreateCounter(rule.languageType, *record, mode, registry)) {
     try {
-      counter->CountFile();
+      count(*counter);
     } catch (const std::bad_alloc&) {
       brindle::Trace("Out of memory counting %s", path.c_str());
       MarkNotCounted(*record, ENOMEM);
@@ -78,6 +83,21 @@ std::unique_ptr<FileStatistics> CountOneFile(const std::string& path, const CFil
   } else {
     brindle::Trace("File[%s], Lang[%s:%d]\n", path.c_str(), rule.languageName.c_str(), rule.languageType);
   }
+  return record;
+}
+
+}  // namespace
+
+std::unique_ptr<FileStatistics> CountOneFile(const std::string& path, const CFileTypeRule& rule,
+                                             const CLangGrammarRegistry& registry, int32_t mode) {
+  return CountWith(path, rule, registry, mode, [](CLineCounter& counter) { counter.CountFile(); });
+}
+
+std::unique_ptr<FileStatistics> CountOneOpenFile(const std::string& path, const CFileTypeRule& rule,
+                                                 CStdioExFile& file, std::string_view head,
+                                                 const CLangGrammarRegistry& registry, int32_t mode) {
+  auto record = CountWith(path, rule, registry, mode, [&](CLineCounter& counter) { counter.CountOpened(file, head); });
+  file.Close();
   return record;
 }
 

@@ -22,6 +22,12 @@ std::unique_ptr<CLineCounter> CreateCounter(int32_t languageType, FileStatistics
 // StatisticsMode. The record is returned even when nothing could be counted.
 std::unique_ptr<FileStatistics> CountOneFile(const std::string& path, const CFileTypeRule& rule,
                                              const CLangGrammarRegistry& registry, int32_t mode);
+// The same for a file open at its start whose first bytes, as
+// ReadHead(CLineCounter::kTextCheckBytes) gave them, are `head`: the count
+// goes on from that read. Closes the file.
+std::unique_ptr<FileStatistics> CountOneOpenFile(const std::string& path, const CFileTypeRule& rule,
+                                                 CStdioExFile& file, std::string_view head,
+                                                 const CLangGrammarRegistry& registry, int32_t mode);
 // The same with the process-wide registry and options.
 std::unique_ptr<FileStatistics> CountOneFile(const std::string& path, const CFileTypeRule& rule);
 // Counts bytes held in memory as the file `path` would be counted.

@@ -41,6 +41,10 @@ void CLineCounter::OpenAndCount(bool traceLineEnd) {
     MarkNotCounted(m_record, file.Error());
     return;
   }
+  CountOpened(file, head);
+}
+
+void CLineCounter::CountOpened(CStdioExFile& file, std::string_view head) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(head.data());
   if (head.size() >= 2 && ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF))) {
     file.Close();
@@ -48,6 +52,7 @@ void CLineCounter::OpenAndCount(bool traceLineEnd) {
     return;
   }
   if (std::memchr(head.data(), 0, head.size()) != nullptr) {
+    file.Close();
     m_record.notCounted = NotCounted::NotText;
     return;
   }

@@ -61,6 +61,10 @@ class CLineCounter {
   // cannot be opened or read to its end is marked as not counted (with no
   // counts); both leave a trace line.
   virtual void CountFile();
+  // What CountFile does after its first read: `file` is open at its start
+  // and `head` holds its first bytes, as ReadHead(kTextCheckBytes) gave them.
+  // Closes the file.
+  void CountOpened(CStdioExFile& file, std::string_view head);
   // `line` is trimmed and non-empty; sets both flags.
   virtual void ParseLine(std::string_view line, ParseState& state, bool& hasCode, bool& hasComment);
   virtual void AddLine(int lineClass);

@@ -19,6 +19,7 @@
 #include "engine/counter_factory.h"
 #include "engine/line_counter.h"
 #include "languages/lang_grammar_registry.h"
+#include "platform/stdio_ex_file.h"
 #include "platform/trace.h"
 
 namespace {
@@ -42,8 +43,9 @@ struct RevisionTrees {
 // One folder of the job; with countFilePaths a folder that names a regular
 // file is that file alone (visited when a rule accepts its name). A folder
 // of a Git revision is walked in the repository's objects.
-int WalkJobFolder(const CountJob& job, std::size_t index, FileVisitor& visitor, CancelPoll& poll,
-                  std::string& failedFolder, std::string& message, CWalkFilter* filter, RevisionTrees& revisions) {
+int WalkJobFolder(const CountJob& job, const CFileTypeMatcher& matcher, std::size_t index, FileVisitor& visitor,
+                  CancelPoll& poll, std::string& failedFolder, std::string& message, CWalkFilter* filter,
+                  RevisionTrees& revisions) {
   const std::string& folder = job.folders[index];
   failedFolder.clear();
   message.clear();
@@ -82,7 +84,7 @@ int WalkJobFolder(const CountJob& job, std::size_t index, FileVisitor& visitor, 
     return result < 0 ? result : 0;
   }
   return EnumDirectoryIt(folder, job.rules, job.includeSubfolders != 0, visitor, poll, &failedFolder,
-                         job.includeSubfolders != 0 ? job.readAheadThreads : 0, filter);
+                         job.includeSubfolders != 0 ? job.readAheadThreads : 0, filter, &matcher);
 }
 
 // The record of a file whose count ran out of memory.
@@ -96,13 +98,50 @@ std::unique_ptr<FileStatistics> OutOfMemoryRecord(const std::string& path, const
   return record;
 }
 
+// What CountByHead made of a file.
+struct HeadOutcome {
+  const CFileTypeRule* rule = nullptr;  // null: no record, the file has no rule
+  bool found = true;                    // false: the search left it out too (not executable)
+};
+
+// Counts a file whose head decides its rule, from one open: the head the
+// counter reads first decides, and the count goes on from it. The outcome's
+// rule is set as soon as it is known; it stays null, and no record comes
+// back, for a file that has no rule (its head names none, or it is left out
+// or cannot be read and its name chose no rule either).
+std::unique_ptr<FileStatistics> CountByHead(const std::string& path, const HeadQuery& query,
+                                            const CLangGrammarRegistry& registry, int32_t mode,
+                                            HeadOutcome& outcome) {
+  static_assert(CFileTypeMatcher::kHeadBytes == CLineCounter::kTextCheckBytes,
+                "the head that decides is the counter's first read");
+  outcome = HeadOutcome();
+  const CFileTypeRule*& rule = outcome.rule;
+  CStdioExFile file;
+  std::string_view head;
+  switch (OpenHead(path, query, file, head)) {
+    case HeadOpen::Skipped:
+      outcome.found = false;
+      return nullptr;
+    case HeadOpen::Failed:
+      // A file its name chose is named as unreadable, as any other.
+      rule = query.Fallback();
+      return rule ? CountOneFile(path, *rule, registry, mode) : nullptr;
+    case HeadOpen::Read:
+      break;
+  }
+  rule = query.matcher->DecideByHead(query, head);
+  if (!rule) return nullptr;
+  return CountOneOpenFile(path, *rule, file, head, registry, mode);
+}
+
 // Walks one folder of a phase. Memory that runs out outside a file's count
 // (the walk, the host's lists) ends the folder with ENOMEM, as a folder that
 // cannot be read, rather than the process.
-int WalkPhaseFolder(const CountJob& job, std::size_t index, FileVisitor& visitor, CancelPoll& poll,
-                    std::string& failedFolder, std::string& message, CWalkFilter* filter, RevisionTrees& revisions) {
+int WalkPhaseFolder(const CountJob& job, const CFileTypeMatcher& matcher, std::size_t index, FileVisitor& visitor,
+                    CancelPoll& poll, std::string& failedFolder, std::string& message, CWalkFilter* filter,
+                    RevisionTrees& revisions) {
   try {
-    return WalkJobFolder(job, index, visitor, poll, failedFolder, message, filter, revisions);
+    return WalkJobFolder(job, matcher, index, visitor, poll, failedFolder, message, filter, revisions);
   } catch (const std::bad_alloc&) {
     brindle::Trace("Out of memory walking %s", job.folders[index].c_str());
     failedFolder = job.folders[index];
@@ -161,7 +200,17 @@ const std::string& CountJob::RevisionOf(std::size_t index) const {
 
 SearchFileVisitor::SearchFileVisitor(CountHost* progress) : m_progress(progress) {}
 
-int SearchFileVisitor::Visit(const std::string& path, const CFileTypeRule& /*rule*/) {
+int SearchFileVisitor::Visit(const std::string& path, const CFileTypeRule& /*rule*/) { return Found(path); }
+
+int SearchFileVisitor::VisitPending(const std::string& path, const HeadQuery& query) {
+  // Its head is not read here but where it is counted: the count phase
+  // passes over a file it names no rule for. So the number found is at most
+  // that many too high, and never too low.
+  if (!PassesExecutableCheck(path, query)) return m_nCount;
+  return Found(path);
+}
+
+int SearchFileVisitor::Found(const std::string& path) {
   ++m_nCount;
   // "Found %d files", without printf's cost for every file found.
   char number[16];
@@ -196,6 +245,9 @@ struct CountFileVisitor::Pool {
   struct Slot {
     std::string path;
     const CFileTypeRule* rule = nullptr;
+    bool byHead = false;
+    HeadQuery head;
+    HeadOutcome outcome;  // of a file whose head decides: set by its counting thread
     bool hasBlob = false;
     BlobRef blob;
     const FileStatistics* cached = nullptr;  // counts of the same blob, met before
@@ -232,7 +284,9 @@ struct CountFileVisitor::Pool {
   bool Full() const { return m_filled - m_delivered == m_slots.size(); }
   bool Empty() const { return m_filled == m_delivered; }
   const std::string& OldestPath() const { return m_slots[m_delivered % m_slots.size()].path; }
-  const CFileTypeRule& OldestRule() const { return *m_slots[m_delivered % m_slots.size()].rule; }
+  // Known before the oldest is done unless its head decides it.
+  const CFileTypeRule* OldestRule() const { return m_slots[m_delivered % m_slots.size()].rule; }
+  bool OldestByHead() const { return m_slots[m_delivered % m_slots.size()].byHead; }
   // Of the oldest slot, valid until TakeOldest: its blob when it was
   // counted from one that was not met before, and whether it could be read.
   const BlobRef* OldestNewBlob() const {
@@ -240,10 +294,14 @@ struct CountFileVisitor::Pool {
     return slot.hasBlob && !slot.cached ? &slot.blob : nullptr;
   }
 
-  void Submit(const std::string& path, const CFileTypeRule& rule, const BlobRef* blob, const FileStatistics* cached) {
+  // `rule` is null for a file whose head decides, as `head` says.
+  void Submit(const std::string& path, const CFileTypeRule* rule, const HeadQuery* head, const BlobRef* blob,
+              const FileStatistics* cached) {
     Slot& slot = m_slots[m_filled % m_slots.size()];
     slot.path.assign(path);
-    slot.rule = &rule;
+    slot.rule = rule;
+    slot.byHead = head != nullptr;
+    if (head) slot.head = *head;
     slot.hasBlob = blob != nullptr;
     if (blob) slot.blob = *blob;
     slot.cached = cached;
@@ -263,6 +321,7 @@ struct CountFileVisitor::Pool {
     }
     std::unique_ptr<FileStatistics> result = std::move(slot.result);
     if (readable) *readable = slot.readable;
+    if (slot.byHead) m_lastOutcome = slot.outcome;
     std::exception_ptr error = std::exchange(slot.error, nullptr);
     slot.done.store(0, std::memory_order_relaxed);
     ++m_delivered;
@@ -272,6 +331,9 @@ struct CountFileVisitor::Pool {
   }
 
   int ThreadCount() const { return static_cast<int>(m_threads.size()); }
+  // Of the file whose head decides that TakeOldest took last (also when it
+  // threw): its rule and whether the search found it.
+  const HeadOutcome& LastOutcome() const { return m_lastOutcome; }
 
  private:
   // Rounds a thread without work spins before it sleeps.
@@ -357,7 +419,9 @@ struct CountFileVisitor::Pool {
     while (Claim(index)) {
       Slot& slot = m_slots[index % m_slots.size()];
       try {
-        if (slot.cached) {
+        if (slot.byHead) {
+          slot.result = CountByHead(slot.path, slot.head, m_registry, m_statisticsMode, slot.outcome);
+        } else if (slot.cached) {
           slot.result = std::make_unique<FileStatistics>(*slot.cached);
           slot.result->SetPath(slot.path);
         } else if (slot.hasBlob) {
@@ -389,11 +453,12 @@ struct CountFileVisitor::Pool {
   std::atomic<bool> m_stopping{false};
   alignas(CACHE_LINE) uint64_t m_filled = 0;  // slots the worker has filled
   uint64_t m_delivered = 0;                   // results the worker has taken
+  HeadOutcome m_lastOutcome;
 };
 
 CountFileVisitor::CountFileVisitor(CountHost& owner, CountHost* progress, const CLangGrammarRegistry& registry,
-                                   int32_t statisticsMode, int32_t countThreads)
-    : m_owner(owner), m_progress(progress), m_registry(registry), m_statisticsMode(statisticsMode) {
+                                   int32_t statisticsMode, int32_t countThreads, int32_t found)
+    : m_owner(owner), m_progress(progress), m_registry(registry), m_statisticsMode(statisticsMode), m_found(found) {
   countThreads = std::min(countThreads, COUNT_THREADS_MAX);
   if (countThreads > 1) {
     m_pool = std::make_unique<Pool>(registry, statisticsMode, countThreads);
@@ -425,54 +490,97 @@ std::unique_ptr<FileStatistics> CountFileVisitor::CountNow(const std::string& pa
   return record;
 }
 
-int CountFileVisitor::Submit(const std::string& path, const CFileTypeRule& rule, const BlobRef* blob) {
+bool CountFileVisitor::AskAt(const std::string& path) {
+  m_info.path.assign(path);
+  m_info.index = m_position;
+  if (AskProgress(m_progress, m_info) == 0) {
+    m_stopped = true;
+    return false;
+  }
+  return true;
+}
+
+bool CountFileVisitor::AskNext(const std::string& path) {
+  ++m_nCount;
+  ++m_position;
+  return AskAt(path);
+}
+
+bool CountFileVisitor::PassOver(const std::string& path, bool found) {
+  if (!found || ++m_position <= m_found) return true;
+  return AskAt(path);
+}
+
+int CountFileVisitor::Submit(const std::string& path, const CFileTypeRule* rule, const HeadQuery* head,
+                             const BlobRef* blob) {
   if (m_stopped) return -1;
   if (!m_pool) {
-    ++m_nCount;
-    m_info.path.assign(path);
-    m_info.index = m_nCount;
-    if (AskProgress(m_progress, m_info) == 0) {
-      m_stopped = true;
-      return -1;
-    }
     std::unique_ptr<FileStatistics> record;
-    try {
-      record = CountNow(path, rule, blob);
-    } catch (const std::bad_alloc&) {
-      record = OutOfMemoryRecord(path, rule);
+    if (head) {
+      // Its message waits for the head to say whether it is counted at all.
+      HeadOutcome outcome;
+      try {
+        record = CountByHead(path, *head, m_registry, m_statisticsMode, outcome);
+      } catch (const std::bad_alloc&) {
+        if (outcome.rule) record = OutOfMemoryRecord(path, *outcome.rule);
+      }
+      rule = outcome.rule;
+      if (!rule) return PassOver(path, outcome.found) ? m_nCount : -1;
+      if (!AskNext(path)) return -1;
+    } else {
+      if (!AskNext(path)) return -1;
+      try {
+        record = CountNow(path, *rule, blob);
+      } catch (const std::bad_alloc&) {
+        record = OutOfMemoryRecord(path, *rule);
+      }
     }
-    Deliver(std::move(record), rule);
+    Deliver(std::move(record), *rule);
     return m_nCount;
   }
   if (m_pool->Full() && DeliverOldest() < 0) return -1;
   const FileStatistics* cached = nullptr;
   if (blob) {
-    const auto it = m_blobCounts.find(blob->oid + ":" + std::to_string(rule.languageType));
+    const auto it = m_blobCounts.find(blob->oid + ":" + std::to_string(rule->languageType));
     if (it != m_blobCounts.end()) cached = &it->second;
   }
-  m_pool->Submit(path, rule, blob, cached);
+  m_pool->Submit(path, rule, head, blob, cached);
   return m_nCount;
 }
 
-int CountFileVisitor::Visit(const std::string& path, const CFileTypeRule& rule) { return Submit(path, rule, nullptr); }
+int CountFileVisitor::Visit(const std::string& path, const CFileTypeRule& rule) {
+  return Submit(path, &rule, nullptr, nullptr);
+}
 
 int CountFileVisitor::VisitContent(const std::string& path, const CFileTypeRule& rule, const BlobRef& blob) {
-  return Submit(path, rule, &blob);
+  return Submit(path, &rule, nullptr, &blob);
+}
+
+int CountFileVisitor::VisitPending(const std::string& path, const HeadQuery& query) {
+  return Submit(path, nullptr, &query, nullptr);
 }
 
 int CountFileVisitor::DeliverOldest() {
-  ++m_nCount;
-  m_info.path.assign(m_pool->OldestPath());
-  m_info.index = m_nCount;
-  if (AskProgress(m_progress, m_info) == 0) {
-    m_stopped = true;
-    return -1;
+  std::unique_ptr<FileStatistics> record;
+  bool readable = true;
+  if (m_pool->OldestByHead()) {
+    // Whether it has a message at all is known only once it is counted.
+    const std::string path = m_pool->OldestPath();
+    try {
+      record = m_pool->TakeOldest(&readable);
+    } catch (const std::bad_alloc&) {
+      if (const CFileTypeRule* rule = m_pool->LastOutcome().rule) record = OutOfMemoryRecord(path, *rule);
+    }
+    const CFileTypeRule* rule = m_pool->LastOutcome().rule;
+    if (!rule) return PassOver(path, m_pool->LastOutcome().found) ? m_nCount : -1;
+    if (!AskNext(path)) return -1;
+    Deliver(std::move(record), *rule);
+    return m_nCount;
   }
-  const CFileTypeRule& rule = m_pool->OldestRule();
+  if (!AskNext(m_pool->OldestPath())) return -1;
+  const CFileTypeRule& rule = *m_pool->OldestRule();
   std::string newBlob;
   if (const BlobRef* blob = m_pool->OldestNewBlob()) newBlob = blob->oid + ":" + std::to_string(rule.languageType);
-  bool readable = true;
-  std::unique_ptr<FileStatistics> record;
   try {
     record = m_pool->TakeOldest(&readable);
   } catch (const std::bad_alloc&) {
@@ -562,13 +670,16 @@ int CountWorkerProc(std::unique_ptr<CountJob> job, CountHost& host) {
   std::unique_ptr<CWalkFilter> filter;
   if (job->walk.Active()) filter = std::make_unique<CWalkFilter>(job->walk);
   RevisionTrees revisionTrees;
+  // Indexed once for both phases; the files whose head decides point to it
+  // until they are counted.
+  const CFileTypeMatcher matcher(job->rules);
   {
     if (filter) filter->StartPhase();
     SearchFileVisitor search(progress);
     for (std::size_t i = 0; i < job->folders.size(); ++i) {
       const std::string& folder = job->folders[i];
       const int before = search.GetCount();
-      result = WalkPhaseFolder(*job, i, search, poll, failedFolder, message, filter.get(), revisionTrees);
+      result = WalkPhaseFolder(*job, matcher, i, search, poll, failedFolder, message, filter.get(), revisionTrees);
       brindle::Trace("[SEARCH]: dir=%s, count=%d", folder.c_str(), search.GetCount() - before);
       ReportFolder(host, false, folder, result, failedFolder, message);
       if (result < 0) break;
@@ -590,7 +701,7 @@ int CountWorkerProc(std::unique_ptr<CountJob> job, CountHost& host) {
   // No more threads than files: the window holds a few files per thread.
   const int32_t threads = std::clamp(std::min(job->countThreads, found), 1, COUNT_THREADS_MAX);
   {
-    CountFileVisitor count(host, progress, registry, job->statisticsMode, threads);
+    CountFileVisitor count(host, progress, registry, job->statisticsMode, threads, found);
     if (filter) filter->StartPhase();
     poll.Restart();
     phase.Reset();
@@ -598,7 +709,7 @@ int CountWorkerProc(std::unique_ptr<CountJob> job, CountHost& host) {
       const std::string& folder = job->folders[i];
       const int before = count.GetCount();
       const std::size_t unreadableBefore = count.UnreadableBlobs().size();
-      result = WalkPhaseFolder(*job, i, count, poll, failedFolder, message, filter.get(), revisionTrees);
+      result = WalkPhaseFolder(*job, matcher, i, count, poll, failedFolder, message, filter.get(), revisionTrees);
       // Files of this folder still in flight are delivered before its trace
       // line, also after a read error; after a stop they are dropped.
       if (result >= 0) {

@@ -64,9 +64,13 @@ class SearchFileVisitor : public FileVisitor {
  public:
   explicit SearchFileVisitor(CountHost* progress);
   int Visit(const std::string& path, const CFileTypeRule& rule) override;
+  // Counted as found without reading it.
+  int VisitPending(const std::string& path, const HeadQuery& query) override;
   int GetCount() const override { return m_nCount; }
 
  private:
+  int Found(const std::string& path);
+
   CountHost* m_progress;  // null: no progress display
   int32_t m_nCount = 0;
   ProgressInfo m_info;  // reused, so a visit allocates nothing once warm
@@ -76,11 +80,18 @@ class SearchFileVisitor : public FileVisitor {
 // With more than one counting thread, files are counted ahead on a pool in a
 // small window and delivered strictly in walk order; a file's progress
 // message is still sent before its record, and files counted ahead are
-// dropped unseen when the job stops.
+// dropped unseen when the job stops. A file whose head decides its rule is
+// decided where it is counted, from the counter's own first read; one that
+// turns out to have no rule is passed over without a message or a record,
+// though the progress index (the file's place among those the search
+// found) counts it.
 class CountFileVisitor : public FileVisitor {
  public:
+  // `found` is the number the search phase found: a file passed over past
+  // it still sends its message, so that the display stops the count there
+  // as it stops it at any file the search did not find.
   CountFileVisitor(CountHost& owner, CountHost* progress, const CLangGrammarRegistry& registry,
-                   int32_t statisticsMode, int32_t countThreads = 1);
+                   int32_t statisticsMode, int32_t countThreads = 1, int32_t found = INT32_MAX);
   ~CountFileVisitor() override;
   CountFileVisitor(const CountFileVisitor&) = delete;
   CountFileVisitor& operator=(const CountFileVisitor&) = delete;
@@ -89,6 +100,7 @@ class CountFileVisitor : public FileVisitor {
   // Counted from the blob; a blob met before (with the same language) is
   // not counted again.
   int VisitContent(const std::string& path, const CFileTypeRule& rule, const BlobRef& blob) override;
+  int VisitPending(const std::string& path, const HeadQuery& query) override;
   // Blobs that could not be read (counted as empty).
   const std::vector<std::string>& UnreadableBlobs() const { return m_unreadable; }
   // Files whose progress message has been sent.
@@ -105,7 +117,13 @@ class CountFileVisitor : public FileVisitor {
 
   int DeliverOldest();
   void Deliver(std::unique_ptr<FileStatistics> record, const CFileTypeRule& rule);
-  int Submit(const std::string& path, const CFileTypeRule& rule, const BlobRef* blob);
+  int Submit(const std::string& path, const CFileTypeRule* rule, const HeadQuery* head, const BlobRef* blob);
+  // The progress message of the file at m_position; false when its answer
+  // stopped the job. AskNext moves on to the next file first.
+  bool AskAt(const std::string& path);
+  bool AskNext(const std::string& path);
+  // A file passed over without a record; false when the job stops there.
+  bool PassOver(const std::string& path, bool found);
   std::unique_ptr<FileStatistics> CountNow(const std::string& path, const CFileTypeRule& rule, const BlobRef* blob);
 
   CountHost& m_owner;
@@ -113,6 +131,8 @@ class CountFileVisitor : public FileVisitor {
   const CLangGrammarRegistry& m_registry;
   int32_t m_statisticsMode;
   int32_t m_nCount = 0;
+  int32_t m_position = 0;  // files passed, with those passed over
+  int32_t m_found;
   bool m_stopped = false;  // a progress answer stopped the job
   ProgressInfo m_info;
   std::unique_ptr<Pool> m_pool;

@@ -82,13 +82,20 @@ bool MatchPatternList(const std::vector<std::string>& patterns, const std::strin
   return false;
 }
 
+int FileVisitor::VisitPending(const std::string& path, const HeadQuery& query) {
+  CStdioExFile reader;
+  const CFileTypeRule* rule = ReadHeadAndDecide(path, query, reader);
+  return rule ? Visit(path, *rule) : GetCount();
+}
+
 const CFileTypeRule* FindFileTypeRuleOfFile(const CFileTypeRuleList& rules, const std::string& path,
                                             const std::string& name) {
-  if (const CFileTypeRule* rule = FindFileTypeRule(rules, name)) return rule;
   const CFileTypeMatcher matcher(rules);
-  if (!matcher.HasInterpreters()) return nullptr;
+  std::string scratch;
+  const NameMatch match = matcher.Match(name, scratch);
+  if (!match.byHead) return match.rule;
   CStdioExFile reader;
-  return matcher.FindByFirstLine(path, reader);
+  return ReadHeadAndDecide(path, match.head, reader);
 }
 
 const CFileTypeRule* FindFileTypeRule(const CFileTypeRuleList& rules, const std::string& name) {
@@ -160,7 +167,7 @@ struct QueuedFolder {
 
 int EnumDirectoryIt(const std::string& folder, const CFileTypeRuleList& rules, bool includeSubfolders,
                     FileVisitor& visitor, CancelPoll& poll, std::string* failedFolder, int readAheadThreads,
-                    CWalkFilter* filter) {
+                    CWalkFilter* filter, const CFileTypeMatcher* sharedMatcher) {
   std::shared_ptr<const CWalkScope> rootScope;
   if (filter) {
     rootScope = filter->EnterRoot(folder);
@@ -170,9 +177,11 @@ int EnumDirectoryIt(const std::string& folder, const CFileTypeRuleList& rules, b
   queue.push_back({folder, false});
   std::string path;  // reused for every entry
   std::string scratch;
-  // Every name meets every rule: the rules are indexed once per walk.
-  const CFileTypeMatcher matcher(rules);
-  CStdioExFile headReader;  // for the first lines of names no rule accepts
+  // Every name meets every rule: the rules are indexed once per walk, or
+  // once for all walks of a job.
+  std::optional<CFileTypeMatcher> ownMatcher;
+  if (!sharedMatcher) ownMatcher.emplace(rules);
+  const CFileTypeMatcher& matcher = sharedMatcher ? *sharedMatcher : *ownMatcher;
 
   // Folders are asked of the read-ahead in queue order, so those asked for
   // are the front of the queue. It starts with the first subfolder.
@@ -248,11 +257,11 @@ int EnumDirectoryIt(const std::string& folder, const CFileTypeRuleList& rules, b
 
       // The name is matched first, so that only entries of interest cost a
       // stat call; an entry of unknown type may still be a folder to walk.
-      const CFileTypeRule* rule = matcher.Find(name, scratch);
-      // A name that no rule accepts may still be a script: its first line
-      // says, once the entry is known to be a file.
-      const bool byFirstLine = !rule && matcher.HasInterpreters();
-      if (!rule && !byFirstLine && !(type == DT_UNKNOWN && includeSubfolders)) continue;
+      // A name that no rule accepts may still be a script: its head says,
+      // once the entry is known to be a file.
+      const NameMatch match = matcher.Match(name, scratch);
+      const bool wanted = match.rule || match.byHead;
+      if (!wanted && !(type == DT_UNKNOWN && includeSubfolders)) continue;
       JoinPath(path, current.path, name);
       if (type != DT_REG) {
         const EntryKind kind = KindOf(type, path);
@@ -265,15 +274,9 @@ int EnumDirectoryIt(const std::string& folder, const CFileTypeRuleList& rules, b
         }
         if (kind != EntryKind::File) continue;
       }
-      if (!rule) {
-        if (!byFirstLine) continue;
-        if (filter && !filter->TakeFile(*scope, name)) continue;
-        rule = matcher.FindByFirstLine(path, headReader);
-        if (!rule) continue;
-      } else if (filter && !filter->TakeFile(*scope, name)) {
-        continue;
-      }
-      const int result = visitor.Visit(path, *rule);
+      if (!wanted) continue;
+      if (filter && !filter->TakeFile(*scope, name)) continue;
+      const int result = match.byHead ? visitor.VisitPending(path, match.head) : visitor.Visit(path, *match.rule);
       if (result < 0) {
         brindle::Trace("FileVisitor request to quit\n");
         return result;

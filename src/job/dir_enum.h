@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "filters/file_type_rules.h"
+#include "job/file_type_matcher.h"
 
 class CWalkFilter;
 struct BlobRef;
@@ -19,6 +20,10 @@ class FileVisitor {
   virtual int VisitContent(const std::string& path, const CFileTypeRule& rule, const BlobRef& /*blob*/) {
     return Visit(path, rule);
   }
+  // A file whose rule only its head can tell, as `query` says. Here the head
+  // is read at once and the file visited with the rule it gives, or not at
+  // all; a visitor that reads the file anyway decides from its own read.
+  virtual int VisitPending(const std::string& path, const HeadQuery& query);
 };
 
 class CancelPoll {
@@ -36,10 +41,13 @@ class CancelPoll {
 // `failedFolder` when given. With readAheadThreads above 0, subfolders are
 // read ahead of the walk on that many threads; what the walk does stays the
 // same. A filter, when given, decides which folders are entered and which
-// matched files are visited; a folder it leaves out is never read.
+// matched files are visited; a folder it leaves out is never read. The
+// rules are indexed by `matcher` when given (it must index `rules`; the
+// queries handed to VisitPending point to it), else for this walk alone.
 int EnumDirectoryIt(const std::string& folder, const CFileTypeRuleList& rules, bool includeSubfolders,
                     FileVisitor& visitor, CancelPoll& poll, std::string* failedFolder = nullptr,
-                    int readAheadThreads = 0, CWalkFilter* filter = nullptr);
+                    int readAheadThreads = 0, CWalkFilter* filter = nullptr,
+                    const CFileTypeMatcher* matcher = nullptr);
 
 bool MatchPatternList(const std::vector<std::string>& patterns, const std::string& name);
 const CFileTypeRule* FindFileTypeRule(const CFileTypeRuleList& rules, const std::string& name);

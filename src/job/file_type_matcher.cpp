@@ -149,21 +149,64 @@ const CFileTypeRule* CFileTypeMatcher::FindInterpreter(std::string_view program)
   return nullptr;
 }
 
-const CFileTypeRule* CFileTypeMatcher::FindByFirstLine(const std::string& path, CStdioExFile& reader) const {
+NameMatch CFileTypeMatcher::Match(std::string_view name, std::string& scratch) const {
+  NameMatch match;
+  match.rule = Find(name, scratch);
+  if (!match.rule && HasInterpreters()) {
+    match.byHead = true;
+    match.head.matcher = this;
+    match.head.executableOnly = name.find('.') != std::string_view::npos;
+  }
+  return match;
+}
+
+const CFileTypeRule* CFileTypeMatcher::DecideByHead(const HeadQuery& query, std::string_view head) const {
+  if (!query.candidates.empty()) return query.candidates.front();
+  return FindByHead(head);
+}
+
+bool PassesExecutableCheck(const std::string& path, const HeadQuery& query) {
   // Names with an extension that no rule knows are mostly data (.txt, .json,
   // .dts); a script among them is run as a program, so only executable
   // ones are read. A stat costs far less than a read.
-  const std::size_t slash = path.rfind('/');
-  if (path.find('.', slash == std::string::npos ? 0 : slash + 1) != std::string::npos) {
-    struct stat st;
-    if (::stat(path.c_str(), &st) != 0 || (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) == 0) return nullptr;
+  if (!query.executableOnly) return true;
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0;
+}
+
+HeadOpen OpenHead(const std::string& path, const HeadQuery& query, CStdioExFile& reader, std::string_view& head) {
+  head = {};
+  if (!PassesExecutableCheck(path, query)) return HeadOpen::Skipped;
+  if (!reader.Open(path)) return HeadOpen::Failed;
+  if (!reader.ReadHead(head, CFileTypeMatcher::kHeadBytes)) {
+    reader.Close();
+    return HeadOpen::Failed;
   }
-  if (!reader.Open(path)) return nullptr;
+  return HeadOpen::Read;
+}
+
+const CFileTypeRule* ReadHeadAndDecide(const std::string& path, const HeadQuery& query, CStdioExFile& reader) {
   std::string_view head;
   const CFileTypeRule* rule = nullptr;
-  if (reader.ReadHead(head, kFirstLineBytes)) rule = FindByHead(head);
+  switch (OpenHead(path, query, reader, head)) {
+    case HeadOpen::Skipped:
+      return nullptr;
+    case HeadOpen::Failed:
+      return query.Fallback();
+    case HeadOpen::Read:
+      rule = query.matcher->DecideByHead(query, head);
+      break;
+  }
   reader.Close();
   return rule;
+}
+
+const CFileTypeRule* CFileTypeMatcher::FindByFirstLine(const std::string& path, CStdioExFile& reader) const {
+  const std::size_t slash = path.rfind('/');
+  HeadQuery query;
+  query.matcher = this;
+  query.executableOnly = path.find('.', slash == std::string::npos ? 0 : slash + 1) != std::string::npos;
+  return ReadHeadAndDecide(path, query, reader);
 }
 
 const CFileTypeRule* CFileTypeMatcher::FindByHead(std::string_view head) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -9,7 +10,34 @@
 
 #include "filters/file_type_rules.h"
 
+class CFileTypeMatcher;
 class CStdioExFile;
+
+// What decides the rule of a file whose name alone cannot, handed on by the
+// walk beside the file's path and decided from the file's first bytes by
+// DecideByHead, wherever the file is read first. Copied per file, so it holds
+// no storage of its own.
+struct HeadQuery {
+  const CFileTypeMatcher* matcher = nullptr;
+  // The rules that accept the name, in list order, when the head chooses
+  // among them; empty when no rule accepts the name and only an interpreter
+  // line can give it one.
+  std::span<const CFileTypeRule* const> candidates;
+  // No rule knows the name's extension: read only when the file is
+  // executable (data files are not scripts).
+  bool executableOnly = false;
+
+  // The rule of a file whose head cannot be read: one its name chose, or
+  // none, and then the file is not counted.
+  const CFileTypeRule* Fallback() const { return candidates.empty() ? nullptr : candidates.front(); }
+};
+
+// What a name says: its rule, or that the head decides (then `head` says how).
+struct NameMatch {
+  const CFileTypeRule* rule = nullptr;
+  bool byHead = false;
+  HeadQuery head;
+};
 
 // FindFileTypeRule for many names against one rule list: the same answer
 // (the first rule in list order whose patterns accept the name), without
@@ -24,6 +52,13 @@ class CFileTypeMatcher {
   // `scratch` is reused between calls, so a lookup allocates nothing once warm.
   const CFileTypeRule* Find(std::string_view name, std::string& scratch) const;
 
+  // What the walk asks of every name: Find's rule, or that the file's head
+  // decides (a name no rule accepts, when some rule names interpreters).
+  NameMatch Match(std::string_view name, std::string& scratch) const;
+  // The rule of a file of `query` whose first bytes (after a byte order
+  // mark, up to kHeadBytes) are `head`; null when it has none. No I/O.
+  const CFileTypeRule* DecideByHead(const HeadQuery& query, std::string_view head) const;
+
   // Whether some rule names interpreters: only then is FindByFirstLine
   // worth a read.
   bool HasInterpreters() const { return !m_interpreters.empty(); }
@@ -37,8 +72,12 @@ class CFileTypeMatcher {
   const CFileTypeRule* FindByFirstLine(const std::string& path, CStdioExFile& reader) const;
   // The same on a file's first bytes (up to kFirstLineBytes of them).
   const CFileTypeRule* FindByHead(std::string_view head) const;
-  // Bytes read by FindByFirstLine: far more than any interpreter line.
+  // Bytes an interpreter line is looked for in: far more than any such line.
   static constexpr std::size_t kFirstLineBytes = 4096;
+  // Bytes of a file's head that decide its rule: the block a counter reads
+  // first anyway (CLineCounter::kTextCheckBytes), so that deciding costs no
+  // read of its own.
+  static constexpr std::size_t kHeadBytes = 8192;
 
  private:
   struct Hash {
@@ -77,3 +116,14 @@ class CFileTypeMatcher {
   std::vector<General> m_general;                                // in rule order
   std::vector<std::pair<std::string, uint32_t>> m_interpreters;  // in rule order
 };
+
+// How a file of a query opened: left out by the executable check, not
+// opened or its head not read (reader.Error() says why), or open with its
+// head read, the reader still at the file's start.
+enum class HeadOpen { Skipped, Failed, Read };
+// False when the query reads only executable files and this is not one.
+bool PassesExecutableCheck(const std::string& path, const HeadQuery& query);
+HeadOpen OpenHead(const std::string& path, const HeadQuery& query, CStdioExFile& reader, std::string_view& head);
+// Reads the head of the file at `path` and decides it: its rule, the
+// query's fallback when it cannot be read, or null. The reader is closed.
+const CFileTypeRule* ReadHeadAndDecide(const std::string& path, const HeadQuery& query, CStdioExFile& reader);

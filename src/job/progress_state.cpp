@@ -39,7 +39,9 @@ int CProgressState::OnSearched(int32_t lower, int32_t upper) {
 int CProgressState::OnProgress(const ProgressInfo& info) {
   m_lastRedrawn = false;
   m_displayStopwatch.Stamp();
-  if (m_bCancelled || !(m_display.position < m_upper)) return 0;
+  // A file past the range is one the search did not find. The index may
+  // step over files the count passed over without a message.
+  if (m_bCancelled || !(m_display.position < m_upper) || info.index > m_upper) return 0;
 
   if (info.index >= m_upper - ALWAYS_DRAWN_AT_END || m_displayStopwatch.Expired()) {
     if (!info.caption.empty()) SetCaption(info.caption);
