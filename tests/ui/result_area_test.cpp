@@ -1,11 +1,16 @@
 // The "Result" box beyond the file table: the Languages tab and its chart,
 // the filter field, copying rows, folders dropped or given on the command
 // line, folders that are gone.
+#include <sys/stat.h>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +20,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QUrl>
+#include <map>
 #include <sstream>
 #include <vector>
 
@@ -164,6 +170,55 @@ TEST_F(ResultAreaTest, LanguagesTabHoldsWhatTheCommandLineCountsOnTheSameTree) {
   ASSERT_EQ(static_cast<int>(bars.size()), languages.rowCount() - 1);
   for (std::size_t i = 0; i < bars.size(); ++i)
     EXPECT_EQ(QString::fromStdString(bars[i].name), languages.index(static_cast<int>(i), 0).data().toString());
+}
+
+// Scripts that only their first line names are decided where the window's
+// count reads them: the same files and counts as the command line gives,
+// with the counting threads and with the one file counted on the worker.
+TEST_F(ResultAreaTest, ScriptsWithoutAKnownNameCountAsOnTheCommandLine) {
+  sources.Write("many/a.c", "int a;\n");
+  sources.Write("many/configure", "#!/bin/sh\n# c\necho\n");
+  sources.Write("many/README", "plain text\n");
+  sources.Write("many/bin/deploy", "#!/usr/bin/env python3\n# c\n\nprint(1)\n");
+  sources.Write("many/bin/odd", "#!/usr/bin/frobnicate\n");
+  const std::string tool = sources.Write("many/bin/tool.cfg", "#!/usr/bin/env perl\nprint 1;\n");
+  ASSERT_EQ(::chmod(tool.c_str(), 0755), 0);
+  sources.Write("one/run-me", "#!/bin/bash\necho\n");
+  for (const char* folder : {"many", "one"}) {
+    SCOPED_TRACE(folder);
+    panel->SourceFolders().RemoveAll();
+    panel->SourceFolders().AddSourceFolder(sources / folder, CSourceFolderList::kChecked);
+    Count();
+    const QAbstractItemModel& files = *panel->ResultList()->model();
+    std::map<QString, int> column;
+    for (int c = 0; c < files.columnCount(); ++c) column[files.headerData(c, Qt::Horizontal).toString()] = c;
+    QStringList window;
+    for (int row = 0; row < files.rowCount(); ++row) {
+      QString line;
+      for (const char* name : {"File Name", "Language", "Lines", "Code", "Comment", "Blank"})
+        line += files.index(row, column.at(QString::fromLatin1(name))).data().toString() + "|";
+      window << line;
+    }
+    QProcess cli;
+    cli.start(QStringLiteral(TALLYFOX_BINARY_DIR "/bin/tallyfox-cli"),
+              {"-q", "--json", "--mode", "255", "--subfolders", "--grammar",
+               QString::fromStdString(dir->path() + "/dat/default/lang_grammar.xml"), "--filters",
+               QString::fromStdString(dir->path() + "/dat/default/filter_tree.xml"),
+               QString::fromStdString(sources / folder)});
+    ASSERT_TRUE(cli.waitForFinished(20000));
+    ASSERT_EQ(cli.exitCode(), 0);
+    QStringList expected;
+    for (const QJsonValue& f : QJsonDocument::fromJson(cli.readAllStandardOutput()).object()["files"].toArray()) {
+      const QJsonObject o = f.toObject();
+      expected << o["name"].toString() + "|" + o["language"].toString() + "|" +
+                      QString::number(o["lines"].toInt()) + "|" + QString::number(o["code"].toInt()) + "|" +
+                      QString::number(o["comment"].toInt()) + "|" + QString::number(o["blank"].toInt()) + "|";
+    }
+    window.sort();
+    expected.sort();
+    EXPECT_EQ(window, expected);
+    EXPECT_EQ(expected.size(), std::string(folder) == "many" ? 4 : 1);
+  }
 }
 
 TEST_F(ResultAreaTest, XlsxFromTheWindowAndFromTheCommandLineAreTheSame) {
