@@ -19,6 +19,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMetaEnum>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -29,6 +30,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,6 +49,103 @@
 #include "reports/ui/summary_grid.h"
 
 namespace {
+
+// A late tick of the bench's timer and the longest events the window
+// thread delivered since the tick before it.
+struct Stall {
+  double ms = 0;
+  QString what;
+};
+
+// Times every event the window thread delivers while recording, so that a
+// late tick can be put down to the events that made it late (or to none:
+// the thread was not given the processor).
+class TimedApplication : public QApplication {
+ public:
+  using QApplication::QApplication;
+
+  bool notify(QObject* receiver, QEvent* event) override {
+    if (!m_recording || m_depth > 1) return QApplication::notify(receiver, event);
+    QElapsedTimer clock;
+    clock.start();
+    const double cpuStart = ThreadCpuMs();
+    // The receiver may be deleted by its event: describe it first.
+    QString what = Describe(receiver, event);
+    ++m_depth;
+    const bool handled = QApplication::notify(receiver, event);
+    --m_depth;
+    const double ms = clock.nsecsElapsed() / 1e6;
+    what = QStringLiteral("(cpu %1) ").arg(ThreadCpuMs() - cpuStart, 4, 'f', 1) + what;
+    if (m_depth == 1) {
+      // Inside a longer event (the widgets painted by an update request).
+      if (ms >= 0.3) m_inner.push_back({ms, what});
+      return handled;
+    }
+    m_sinceTickMs += ms;
+    if (ms >= 0.5) {
+      std::sort(m_inner.begin(), m_inner.end(), [](const Stall& a, const Stall& b) { return a.ms > b.ms; });
+      QString inside;
+      for (std::size_t i = 0; i < std::min<std::size_t>(m_inner.size(), 4); ++i)
+        inside += QStringLiteral("\n                      %1  %2").arg(m_inner[i].ms, 6, 'f', 1).arg(m_inner[i].what);
+      m_events.push_back({ms, what + inside});
+    }
+    m_inner.clear();
+    return handled;
+  }
+
+  void StartRecording() {
+    m_sinceStart.start();
+    m_events.clear();
+    m_sinceTickMs = 0;
+    m_recording = true;
+  }
+  void StopRecording() { m_recording = false; }
+
+  // A tick of the bench's timer, `lateMs` after it was due.
+  void Tick(double lateMs) {
+    if (!m_recording) return;
+    constexpr std::size_t kKept = 8;
+    if (m_worst.size() < kKept || lateMs > m_worst.back().ms) {
+      std::sort(m_events.begin(), m_events.end(), [](const Stall& a, const Stall& b) { return a.ms > b.ms; });
+      QString what = QStringLiteral("   at %1 ms of the count (%2 ms in events since the tick before)")
+                         .arg(m_sinceStart.elapsed())
+                         .arg(m_sinceTickMs, 0, 'f', 1);
+      for (std::size_t i = 0; i < std::min<std::size_t>(m_events.size(), 3); ++i)
+        what += QStringLiteral("\n            %1  %2").arg(m_events[i].ms, 6, 'f', 1).arg(m_events[i].what);
+      m_worst.push_back({lateMs, what});
+      std::sort(m_worst.begin(), m_worst.end(), [](const Stall& a, const Stall& b) { return a.ms > b.ms; });
+      if (m_worst.size() > kKept) m_worst.pop_back();
+    }
+    m_events.clear();
+    m_sinceTickMs = 0;
+  }
+  // The latest ticks so far, latest first.
+  const std::vector<Stall>& Worst() const { return m_worst; }
+
+ private:
+  static double ThreadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+  }
+
+  static QString Describe(QObject* receiver, QEvent* event) {
+    QString name = QString::fromLatin1(receiver->metaObject()->className());
+    if (!receiver->objectName().isEmpty()) name += QLatin1Char('/') + receiver->objectName();
+    if (receiver->parent() && !receiver->isWidgetType())
+      name += QStringLiteral(" of ") + QString::fromLatin1(receiver->parent()->metaObject()->className());
+    const char* type = QMetaEnum::fromType<QEvent::Type>().valueToKey(event->type());
+    return QStringLiteral("%1 to %2").arg(type ? QString::fromLatin1(type) : QString::number(event->type()), name);
+  }
+
+  bool m_recording = false;
+  int m_depth = 0;
+  QElapsedTimer m_sinceStart;
+  double m_sinceTickMs = 0;
+  std::vector<Stall> m_events;
+  std::vector<Stall> m_inner;
+  std::vector<Stall> m_worst;
+};
 
 struct Options {
   QString tree;
@@ -105,7 +204,9 @@ class Bench {
     QTimer ticker;
     ticker.setInterval(10);
     QObject::connect(&ticker, &QTimer::timeout, [&] {
-      run.maxTickLateMs = std::max(run.maxTickLateMs, sinceTick.nsecsElapsed() / 1e6 - 10);
+      const double late = sinceTick.nsecsElapsed() / 1e6 - 10;
+      run.maxTickLateMs = std::max(run.maxTickLateMs, late);
+      static_cast<TimedApplication*>(QCoreApplication::instance())->Tick(late);
       sinceTick.restart();
       CProgressDlg* dialog = m_panel.findChild<CProgressDlg*>();
       if (!dialog) return;
@@ -246,7 +347,7 @@ bool ParseOptions(const QStringList& args, Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  QApplication application(argc, argv);
+  TimedApplication application(argc, argv);
   Options options;
   if (!ParseOptions(QApplication::arguments(), options)) {
     std::fprintf(stderr, "usage: bench_ui_count TREE [--runs N] [--cli PATH] [--rows N] [--files-tab]\n");
@@ -299,7 +400,9 @@ int main(int argc, char** argv) {
   std::vector<double> appMs, cliMs, lateMs, gapMs;
   for (int i = 0; i < options.runs; ++i) {
     cliMs.push_back(RunCli(options, data, nullptr));
+    application.StartRecording();
     const CountRun run = bench.Count();
+    application.StopRecording();
     appMs.push_back(run.wallMs);
     lateMs.push_back(run.maxTickLateMs);
     gapMs.push_back(run.maxShownGapMs);
@@ -351,5 +454,7 @@ int main(int argc, char** argv) {
   std::printf("%-52s %10.0f   (%d rows; at most 400: %s)\n", "resident memory with the filled table, MB", filledMb,
               tableRows, filledMb > 0 && filledMb < 400 ? "ok" : "MISSED");
   std::printf("%-52s %10s\n", "same totals as the command line", same ? "yes" : "NO");
+  std::printf("\nthe latest ticks while counting (ms late), each with the longest events before it:\n");
+  for (const Stall& stall : application.Worst()) std::printf("  %8.1f%s\n", stall.ms, qPrintable(stall.what));
   return same ? 0 : 1;
 }

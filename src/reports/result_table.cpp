@@ -107,7 +107,6 @@ int CResultTable::AddRows(std::vector<std::unique_ptr<FileStatistics>> records) 
   const int first = GetRowCount();
   const int last = first + static_cast<int>(added) - 1;
   if (m_observer) m_observer->RowsAboutToBeAppended(first, last);
-  m_rows.reserve(m_rows.size() + static_cast<std::size_t>(added));
   for (auto& record : records) {
     if (!record) continue;
     m_languages.Add(*record);

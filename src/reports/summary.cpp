@@ -63,8 +63,8 @@ const std::string& EmptyText() {
 
 // Sums stop at the largest count, as the counts of one file do: a total
 // that wrapped would print as a small or negative number in every report.
-int32_t AddSaturating(int32_t sum, int32_t value) {
-  const int64_t total = int64_t{sum} + int64_t{value};
+int32_t AddSaturating(int32_t sum, int64_t value) {
+  const int64_t total = int64_t{sum} + value;
   return static_cast<int32_t>(std::clamp<int64_t>(total, 0, std::numeric_limits<int32_t>::max()));
 }
 
@@ -93,14 +93,14 @@ void CSummary::ShowSummaryRow(int column, int32_t value, int32_t whole) {
 void CSummary::UpdateSummary(const CResultTable& table, int32_t fileCount) {
   const int rows = table.GetRowCount();
   m_totals.files = fileCount > 0 ? fileCount : rows;
-  for (int row = 0; row < rows; ++row) {
-    const FileStatistics& record = table.GetRowRecord(row);
-    m_totals.lines = AddSaturating(m_totals.lines, record.totalLines);
-    m_totals.code = AddSaturating(m_totals.code, record.codeLines);
-    m_totals.comment = AddSaturating(m_totals.comment, record.commentLines);
-    m_totals.mixed = AddSaturating(m_totals.mixed, record.mixedLines);
-    m_totals.blank = AddSaturating(m_totals.blank, record.blankLines);
-  }
+  // The table keeps 64-bit sums of its rows as they come; counts are never
+  // negative, so adding them up saturated is the sum, saturated once.
+  const LanguageTotals& sums = table.Languages().Total();
+  m_totals.lines = AddSaturating(m_totals.lines, sums.lines);
+  m_totals.code = AddSaturating(m_totals.code, sums.code);
+  m_totals.comment = AddSaturating(m_totals.comment, sums.comment);
+  m_totals.mixed = AddSaturating(m_totals.mixed, sums.mixed);
+  m_totals.blank = AddSaturating(m_totals.blank, sums.blank);
   ShowSummaryRow(Number, m_totals.files, m_totals.files);
   ShowSummaryRow(Lines, m_totals.lines, m_totals.lines);
   ShowSummaryRow(Code, m_totals.code, m_totals.lines);

@@ -7,7 +7,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
@@ -18,7 +20,9 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -436,6 +440,44 @@ TEST_F(CountHostTest, TheDialogKeepsTheWindowDisabledAndRowsArriveWhileTheCountR
   EXPECT_EQ(m_table.GetRowCount(), 200);
   EXPECT_EQ(m_summary.Totals().files, 200);
   EXPECT_TRUE(m_window.isEnabled());
+}
+
+// The niceness of each thread of this process with the given name.
+std::vector<int> NicenessOfThreads(const std::string& name) {
+  std::vector<int> found;
+  QDir tasks(QStringLiteral("/proc/self/task"));
+  for (const QString& tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    QFile comm(tasks.filePath(tid + "/comm"));
+    QFile stat(tasks.filePath(tid + "/stat"));
+    if (!comm.open(QIODevice::ReadOnly) || !stat.open(QIODevice::ReadOnly)) continue;
+    if (comm.readAll().trimmed().toStdString() != name) continue;
+    // After the name in parentheses: state, then the fields up to the
+    // niceness, the 19th of the line.
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() > 16) found.push_back(fields[16].toInt());
+  }
+  return found;
+}
+
+TEST_F(CountHostTest, TheCountsThreadsRunNicerThanTheWindowThread) {
+  errno = 0;
+  const int window = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
+  ASSERT_EQ(errno, 0);
+  if (window >= 19) GTEST_SKIP() << "the window thread is as nice as a thread can be";
+  MakeTree(200);
+  auto host = MakeHost<ScriptedHost>();
+  host->holdAtIndex = 100;
+  QSignalSpy ended(host.get(), &CQtCountHost::countEnded);
+  ASSERT_TRUE(host->Start(Job(4)));
+  ASSERT_TRUE(WaitUntil([&] { return host->holding.load(); }));
+  const std::vector<int> counting = NicenessOfThreads("tallyfox-count");
+  host->release = true;
+  ASSERT_TRUE(WaitForEnd(*host, ended));
+  ASSERT_EQ(counting.size(), 4u);
+  for (int nice : counting) EXPECT_EQ(nice, std::min(window + CQtCountHost::kWorkerNiceness, 19));
+  EXPECT_EQ(getpriority(PRIO_PROCESS, static_cast<id_t>(gettid())), window) << "the window thread keeps its own";
+  EXPECT_EQ(m_table.GetRowCount(), 200);
 }
 
 TEST_F(CountHostTest, CancelWhileSearchingLeavesTableAndSummaryEmpty) {

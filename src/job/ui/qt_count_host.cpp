@@ -3,7 +3,10 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QWidget>
+#include <algorithm>
 #include <cerrno>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <utility>
 
 #include "job/count_job.h"
@@ -79,6 +82,16 @@ bool CQtCountHost::eventFilter(QObject* watched, QEvent* event) {
 
 // ---------------------------------------------------------------- worker side
 
+void CQtCountHost::LowerWorkerPriority() {
+  // Threads inherit the niceness of the thread that makes them, so every
+  // thread of the job runs below the window thread: with every core busy
+  // counting, the window is still given the processor the moment it has
+  // something to do. A thread may always make itself nicer.
+  errno = 0;
+  const int nice = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
+  if (errno == 0) setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), std::min(nice + kWorkerNiceness, 19));
+}
+
 bool CQtCountHost::CallOnWindowThread(std::function<void()> action) {
   if (std::this_thread::get_id() == m_windowThread) {
     action();
@@ -107,6 +120,7 @@ bool CQtCountHost::CallOnWindowThread(std::function<void()> action) {
 }
 
 bool CQtCountHost::OnCountStart() {
+  LowerWorkerPriority();
   bool opened = false;
   CallOnWindowThread([this, &opened] {
     OpenDialog();

@@ -73,6 +73,8 @@ class CQtCountHost : public QObject, public CountHost {
   CProgressDlg* ProgressDialog() const { return m_dialog; }
   // Time between two batches of files moved into the table.
   static constexpr int kBatchIntervalMs = 15;
+  // How much nicer than the window the job's threads run.
+  static constexpr int kWorkerNiceness = 5;
 
   // CountHost, called on the worker thread.
   bool OnCountStart() override;
@@ -98,6 +100,9 @@ class CQtCountHost : public QObject, public CountHost {
   // Runs `action` on the window thread and waits for it; false (not run)
   // when the host was abandoned meanwhile.
   bool CallOnWindowThread(std::function<void()> action);
+  // Worker thread: lowers its own priority and thus that of every thread
+  // it makes from then on.
+  static void LowerWorkerPriority();
   // Window thread.
   void ScheduleBatch();
   void MoveQueuedRecords();
