@@ -565,7 +565,8 @@ int CountFileVisitor::DeliverOldest() {
   bool readable = true;
   if (m_pool->OldestByHead()) {
     // Whether it has a message at all is known only once it is counted.
-    const std::string path = m_pool->OldestPath();
+    // The slot is filled again only after this returns.
+    const std::string& path = m_pool->OldestPath();
     try {
       record = m_pool->TakeOldest(&readable);
     } catch (const std::bad_alloc&) {

@@ -101,7 +101,11 @@ CFileTypeMatcher::CFileTypeMatcher(const CFileTypeRuleList& rules) {
     if (!rule) continue;
     const auto index = static_cast<uint32_t>(m_rules.size());
     m_rules.push_back(rule.get());
-    for (const std::string& name : rule->interpreters) m_interpreters.emplace_back(name, index);
+    // The first rule to name an interpreter keeps it.
+    for (const std::string& name : rule->interpreters) {
+      m_interpreterNames.emplace(name, index);
+      m_interpreterBases.emplace(std::string(WithoutVersion(name)), index);
+    }
     for (const std::string& pattern : rule->patterns) {
       // "name." stands for names without any extension; the rest of the
       // pattern is compared as usual.
@@ -111,7 +115,8 @@ CFileTypeMatcher::CFileTypeMatcher(const CFileTypeRuleList& rules) {
       if (!HasWildcard(body) || IsEnding(body)) {
         (dotless ? m_dotless : m_any).Add(body, index);
       } else {
-        m_general.push_back({index, std::string(body), dotless});
+        const char first = body[0] == '*' || body[0] == '?' ? '\0' : CStringUtils::FoldCase(body[0]);
+        m_general.push_back({index, std::string(body), dotless, first});
       }
     }
   }
@@ -125,6 +130,7 @@ const CFileTypeRule* CFileTypeMatcher::Find(std::string_view name, std::string& 
   for (const General& general : m_general) {
     if (general.rule >= best) break;
     if (general.dotless && hasDot) continue;
+    if (general.first != '\0' && (scratch.empty() || scratch[0] != general.first)) continue;
     if (CStringUtils::wildicmp(general.pattern, name)) {
       best = general.rule;
       break;
@@ -139,14 +145,11 @@ const CFileTypeRule* CFileTypeMatcher::FindInterpreter(std::string_view program)
   // python3 asks for "#!python3" before "#!python", and "#!python3" takes
   // python3.11 before "#!python" does.
   for (const std::string_view wanted : {program, bare}) {
-    for (const auto& [name, rule] : m_interpreters) {
-      if (name == wanted) return m_rules[rule];
-    }
+    const auto it = m_interpreterNames.find(wanted);
+    if (it != m_interpreterNames.end()) return m_rules[it->second];
   }
-  for (const auto& [name, rule] : m_interpreters) {
-    if (WithoutVersion(name) == bare) return m_rules[rule];
-  }
-  return nullptr;
+  const auto it = m_interpreterBases.find(bare);
+  return it != m_interpreterBases.end() ? m_rules[it->second] : nullptr;
 }
 
 NameMatch CFileTypeMatcher::Match(std::string_view name, std::string& scratch) const {

@@ -61,7 +61,7 @@ class CFileTypeMatcher {
 
   // Whether some rule names interpreters: only then is FindByFirstLine
   // worth a read.
-  bool HasInterpreters() const { return !m_interpreters.empty(); }
+  bool HasInterpreters() const { return !m_interpreterNames.empty(); }
   // The first rule (in list order) that names the program of this
   // interpreter line: by its exact name, else without its version suffix.
   const CFileTypeRule* FindInterpreter(std::string_view program) const;
@@ -108,13 +108,17 @@ class CFileTypeMatcher {
     uint32_t rule;
     std::string pattern;  // a "name." pattern without its final dot
     bool dotless;         // accepts only names without a dot
+    char first;           // the folded first character every accepted name has; 0: any
   };
 
   std::vector<const CFileTypeRule*> m_rules;
   Tables m_any;
   Tables m_dotless;                                              // "name." patterns
   std::vector<General> m_general;                                // in rule order
-  std::vector<std::pair<std::string, uint32_t>> m_interpreters;  // in rule order
+  // Interpreter names, each with the first rule that names it, and the
+  // same by the names without their version suffix.
+  Index<uint32_t> m_interpreterNames;
+  Index<uint32_t> m_interpreterBases;
 };
 
 // How a file of a query opened: left out by the executable check, not

@@ -110,4 +110,31 @@ TEST(FileTypeMatcher, ShippedTreeOnTheNamesOfThisSourceTree) {
   ExpectSameAnswers(rules, names);
 }
 
+// The interpreter a line names: its exact name first, in rule order, then
+// without its version suffix, then the names whose own bare names match.
+TEST(FileTypeMatcher, InterpretersByExactNameThenWithoutTheirVersion) {
+  CFileTypeRuleList rules;
+  rules.push_back(Rule(1, {"*.py"}));
+  rules.back()->interpreters = {"python", "lua5.1"};
+  rules.push_back(Rule(2, {}));
+  rules.back()->interpreters = {"python3", "perl", "python"};
+  rules.push_back(Rule(3, {}));
+  rules.back()->interpreters = {"python3.11", "perl5.36", "lua5.4"};
+  const CFileTypeMatcher matcher(rules);
+  ASSERT_TRUE(matcher.HasInterpreters());
+  const struct {
+    const char* program;
+    int32_t type;  // 0: none
+  } cases[] = {
+      {"python", 1},   {"python3", 2}, {"python3.11", 3}, {"python3.12", 1}, {"perl", 2},
+      {"perl5.36", 3}, {"perl5.30", 2}, {"lua5.4", 3},     {"lua5.3", 1},     {"lua", 1},
+      {"ruby", 0},     {"", 0},        {"pyth", 0},
+  };
+  for (const auto& c : cases) {
+    const CFileTypeRule* rule = matcher.FindInterpreter(c.program);
+    EXPECT_EQ(rule ? rule->languageType : 0, c.type) << c.program;
+  }
+  EXPECT_FALSE(CFileTypeMatcher(CFileTypeRuleList{}).HasInterpreters());
+}
+
 }  // namespace
