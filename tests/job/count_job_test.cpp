@@ -529,6 +529,31 @@ TEST(ProgressState, TenFilesAlwaysDrawTheLastFour) {
   EXPECT_EQ(state.OnProgress(beyond), 0);
 }
 
+// The count's index steps over files that turned out to have no rule; one
+// past the range is still refused, though the position never reached it.
+TEST(ProgressState, AnIndexPastTheRangeStopsAfterASkip) {
+  g_fakeNow = 0;
+  const struct {
+    std::vector<int32_t> indices;
+    int answerOfLast;
+  } cases[] = {
+      {{1, 2, 3, 7}, 1},       // a step inside the range
+      {{1, 2, 3, 11}, 0},      // a step past it
+      {{1, 2, 3, 9, 10}, 1},   // the last files, after a step
+      {{1, 2, 9, 10, 11}, 0},  // one more than the range
+  };
+  for (const auto& c : cases) {
+    CProgressState state(&FakeNow);
+    state.OnSearched(0, 10);
+    for (std::size_t i = 0; i < c.indices.size(); ++i) {
+      ProgressInfo info;
+      info.index = c.indices[i];
+      EXPECT_EQ(state.OnProgress(info), i + 1 < c.indices.size() ? 1 : c.answerOfLast)
+          << testing::PrintToString(c.indices) << " at " << info.index;
+    }
+  }
+}
+
 TEST(ProgressState, TwoHundredFiftyFilesShowTenPercentAtFile25) {
   g_fakeNow = 0;
   CProgressState state(&FakeNow);
