@@ -31,7 +31,7 @@ FileStatistics CountBytes(const std::string& bytes, const CFileTypeRule& rule, c
                           int32_t mode, std::vector<uint8_t>* classes) {
   FileStatistics record;
   record.languageType = rule.languageType;
-  record.language = rule.languageName;
+  record.SetLanguage(rule.languageName);
   std::unique_ptr<CLineCounter> counter = CreateCounter(rule.languageType, record, mode, registry);
   if (!counter) return record;
   counter->RecordLineClasses(classes);

@@ -186,9 +186,9 @@ CliGrid FileGrid(const std::vector<const FileStatistics*>& files, const Language
   grid.right = {false, false, false, true, true, true, true, true, false};
   grid.rows.reserve(files.size() + 1);
   for (const FileStatistics* f : files) {
-    grid.rows.push_back({f->name, f->extension, f->language, std::to_string(f->totalLines),
+    grid.rows.push_back({std::string(f->name()), std::string(f->extension()), f->language(), std::to_string(f->totalLines),
                          std::to_string(f->codeLines), std::to_string(f->commentLines),
-                         std::to_string(f->mixedLines), std::to_string(f->blankLines), f->folder});
+                         std::to_string(f->mixedLines), std::to_string(f->blankLines), std::string(f->folder())});
   }
   grid.rows.push_back({"Total", "", "", std::to_string(total.lines), std::to_string(total.code),
                        std::to_string(total.comment), std::to_string(total.mixed), std::to_string(total.blank),
@@ -243,11 +243,11 @@ std::string FormatJson(const CResultTable& table, const std::vector<int>& rowLan
     out += "{\"path\":";
     AppendJsonString(out, record.path);
     out += ",\"name\":";
-    AppendJsonString(out, record.name);
+    AppendJsonString(out, record.name());
     out += ",\"extension\":";
-    AppendJsonString(out, record.extension);
+    AppendJsonString(out, record.extension());
     out += ",\"folder\":";
-    AppendJsonString(out, record.folder);
+    AppendJsonString(out, record.folder());
     out += ",\"language\":";
     AppendJsonString(out, language ? language->name : std::string());
     out += ",\"type\":" + std::to_string(language ? language->type : 0);

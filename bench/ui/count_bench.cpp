@@ -256,7 +256,7 @@ class Bench {
     std::vector<std::unique_ptr<FileStatistics>> more;
     for (int i = counted; i < rows; ++i) {
       auto record = std::make_unique<FileStatistics>(table.GetRowRecord(i % counted));
-      record->SetPath(record->folder + std::to_string(i) + "_" + record->name);
+      record->SetPath(std::string(record->folder()).append(std::to_string(i)).append("_").append(record->name()));
       more.push_back(std::move(record));
     }
     table.AddRows(std::move(more));

@@ -59,7 +59,7 @@ std::unique_ptr<FileStatistics> NewRecord(const std::string& path, const CFileTy
   auto record = std::make_unique<FileStatistics>();
   record->SetPath(path);
   record->languageType = rule.languageType;
-  record->language = rule.languageName;
+  record->SetLanguage(rule.languageName);
   return record;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // Why a file has no counts of its own although the walk found it.
 enum class NotCounted : uint8_t {
@@ -11,24 +12,40 @@ enum class NotCounted : uint8_t {
 };
 
 // The result of counting one source file.
+//
+// A large count keeps a million of these, so a record holds one string of
+// its own, the path: its folder, name and extension are read out of it, and
+// the language's name is shared by every record of that language.
 struct FileStatistics {
-  std::string path;       // full path, as the walk built it
-  std::string folder;     // directory part of path, ending with '/'
-  std::string name;       // file name with extension
-  std::string extension;  // from the last dot of the name, dot included; empty without a dot
+  std::string path;  // full path, as the walk built it
   int32_t totalLines = 0;
   int32_t codeLines = 0;
   int32_t commentLines = 0;
   int32_t blankLines = 0;
   int32_t mixedLines = 0;
   int32_t languageType = 0;  // the language it was counted as (0: none)
-  std::string language;      // that language's name
   // When not No, every count is 0 and the file belongs in no total.
   NotCounted notCounted = NotCounted::No;
   int16_t notCountedReason = 0;
 
-  // Sets path and derives folder, name and extension from it.
+  // Sets the path (its folder, name and extension follow from it).
   void SetPath(std::string fullPath);
+  // The directory part of the path, ending with '/'; empty without a '/'.
+  std::string_view folder() const;
+  // The file name with its extension: the path after its last '/'.
+  std::string_view name() const;
+  // From the last dot of the name, dot included; empty without a dot. A
+  // name that is all extension (".profile") is its own extension too.
+  std::string_view extension() const;
+
+  // The name of the language the file was counted as; empty when none.
+  const std::string& language() const { return *m_language; }
+  void SetLanguage(std::string_view name);
+
+ private:
+  // Names are kept for the whole run, one copy of each (they are few).
+  const std::string* m_language = &NoLanguage();
+  static const std::string& NoLanguage();
 };
 
 // Which counts one tally step adds to; 0 adds to totalLines only.

@@ -93,7 +93,7 @@ std::unique_ptr<FileStatistics> OutOfMemoryRecord(const std::string& path, const
   auto record = std::make_unique<FileStatistics>();
   record->SetPath(path);
   record->languageType = rule.languageType;
-  record->language = rule.languageName;
+  record->SetLanguage(rule.languageName);
   MarkNotCounted(*record, ENOMEM);
   return record;
 }

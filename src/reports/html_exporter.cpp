@@ -93,10 +93,10 @@ bool CHtmlExporter::Export(const std::string& path) {
     for (int row = 0; row < rows && !file.Failed(); ++row) {
       const FileStatistics& record = m_table.GetRowRecord(row);
       const int32_t whole = record.totalLines;
-      file.Format(kDetailRow, MarkupEscaped(record.name).c_str(), record.totalLines, record.codeLines,
+      file.Format(kDetailRow, MarkupEscaped(record.name()).c_str(), record.totalLines, record.codeLines,
                   Share(record.codeLines, whole).c_str(), record.commentLines, Share(record.commentLines, whole).c_str(),
                   record.mixedLines, Share(record.mixedLines, whole).c_str(), record.blankLines,
-                  Share(record.blankLines, whole).c_str(), MarkupEscaped(record.folder).c_str());
+                  Share(record.blankLines, whole).c_str(), MarkupEscaped(record.folder()).c_str());
     }
     const int32_t lines = m_totals.lines;
     file.Format(kDetailTotal, lines, m_totals.code, Share(m_totals.code, lines).c_str(), m_totals.comment,

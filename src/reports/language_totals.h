@@ -31,7 +31,7 @@ class CLanguageTally {
   // and to the total; returns the language's index.
   int Add(int32_t type, const std::string& name, const FileStatistics& record);
   // The same with the language the record was counted as.
-  int Add(const FileStatistics& record) { return Add(record.languageType, record.language, record); }
+  int Add(const FileStatistics& record) { return Add(record.languageType, record.language(), record); }
   void Clear();
 
   const std::vector<LanguageTotals>& Languages() const { return m_languages; }

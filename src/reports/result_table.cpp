@@ -173,15 +173,15 @@ void CResultTable::SetObserver(CResultTableObserver* observer) { m_observer = ob
 
 void CResultTable::AppendCellText(const FileStatistics& record, int column, std::string& out) {
   switch (column) {
-    case 0: out += record.name; break;
-    case 1: out += record.extension; break;
+    case 0: out += record.name(); break;
+    case 1: out += record.extension(); break;
     case 2: AppendNumber(out, record.totalLines); break;
     case 3: AppendNumber(out, record.codeLines); break;
     case 4: AppendNumber(out, record.commentLines); break;
     case 5: AppendNumber(out, record.mixedLines); break;
     case 6: AppendNumber(out, record.blankLines); break;
-    case 7: out += record.folder; break;
-    case 8: out += record.language; break;
+    case 7: out += record.folder(); break;
+    case 8: out += record.language(); break;
     default: break;
   }
 }

@@ -46,8 +46,8 @@ bool CXmlExporter::Export(const std::string& path) {
     const int rows = m_table.GetRowCount();
     for (int row = 0; row < rows && !file.Failed(); ++row) {
       const FileStatistics& record = m_table.GetRowRecord(row);
-      file.Format(kFileElement, MarkupEscaped(record.path).c_str(), MarkupEscaped(record.folder).c_str(),
-                  MarkupEscaped(record.name).c_str(), MarkupEscaped(record.extension).c_str(), record.totalLines,
+      file.Format(kFileElement, MarkupEscaped(record.path).c_str(), MarkupEscaped(record.folder()).c_str(),
+                  MarkupEscaped(record.name()).c_str(), MarkupEscaped(record.extension()).c_str(), record.totalLines,
                   record.codeLines, record.commentLines, record.mixedLines, record.blankLines);
     }
     file.Text("</statistics>\n");

@@ -317,10 +317,10 @@ TEST_F(CliTree, ByFileListsPathOrderWithLanguageAndTotal) {
                                                 "Mixed", "Blank", "Path"}));
   for (std::size_t i = 0; i < byPath.size(); ++i) {
     const FileStatistics& r = byPath[i]->record;
-    EXPECT_EQ(cells[i + 1], (std::vector<std::string>{r.name, r.extension, byPath[i]->language,
+    EXPECT_EQ(cells[i + 1], (std::vector<std::string>{std::string(r.name()), std::string(r.extension()), byPath[i]->language,
                                                       std::to_string(r.totalLines), std::to_string(r.codeLines),
                                                       std::to_string(r.commentLines), std::to_string(r.mixedLines),
-                                                      std::to_string(r.blankLines), r.folder}));
+                                                      std::to_string(r.blankLines), std::string(r.folder())}));
   }
   const TableRow sum = Sum(files, "Total");
   EXPECT_EQ(cells.back(), (std::vector<std::string>{"Total", "", "", std::to_string(sum.lines),
@@ -335,7 +335,7 @@ TEST_F(CliTree, ByFileListsPathOrderWithLanguageAndTotal) {
   run = Run({"--by-file", "--sort", "Code:desc,File Name", "--limit", "2", "--format", "csv", src, lib});
   ASSERT_TRUE(ParseCsv(run.out, cells));
   ASSERT_EQ(cells.size(), 4u) << run.out;
-  EXPECT_EQ(cells[1][0], byCode[0]->record.name);
+  EXPECT_EQ(cells[1][0], byCode[0]->record.name());
   EXPECT_EQ(std::stoi(cells[2][4]), byCode[1]->record.codeLines);
   EXPECT_EQ(cells[3][8], std::to_string(sum.files) + " files");
 

@@ -288,9 +288,9 @@ TEST_F(CliTree, JsonListsEveryFileInWalkOrder) {
     const JsonValue& f = files[i];
     const FileStatistics& r = expected[i].record;
     EXPECT_EQ(f["path"].text, r.path);
-    EXPECT_EQ(f["name"].text, r.name);
-    EXPECT_EQ(f["extension"].text, r.extension);
-    EXPECT_EQ(f["folder"].text, r.folder);
+    EXPECT_EQ(f["name"].text, r.name());
+    EXPECT_EQ(f["extension"].text, r.extension());
+    EXPECT_EQ(f["folder"].text, r.folder());
     EXPECT_EQ(f["language"].text, expected[i].language);
     EXPECT_EQ(f["type"].integer, expected[i].type);
     EXPECT_EQ(f["lines"].integer, r.totalLines) << r.path;
@@ -386,13 +386,13 @@ TEST_F(CliTree, SortOrdersTheFilesWithTheTableRules) {
   const std::vector<Case> cases = {
       {"Lines:desc,0",
        [](const FileStatistics& a, const FileStatistics& b) {
-         return a.totalLines != b.totalLines ? a.totalLines > b.totalLines : a.name < b.name;
+         return a.totalLines != b.totalLines ? a.totalLines > b.totalLines : a.name() < b.name();
        }},
       // Without a direction a column sorts as its header's first click does.
       {"code", [](const FileStatistics& a, const FileStatistics& b) { return a.codeLines < b.codeLines; }},
       {"Path:desc, Blank",
        [](const FileStatistics& a, const FileStatistics& b) {
-         return a.folder != b.folder ? a.folder > b.folder : a.blankLines < b.blankLines;
+         return a.folder() != b.folder() ? a.folder() > b.folder() : a.blankLines < b.blankLines;
        }},
   };
   std::vector<Expected> reference = Reference({src, lib});
@@ -434,7 +434,7 @@ TEST_F(CliTree, PathThatNamesAFileIsCountedAlone) {
   for (const JsonValue& f : doc["files"].items) paths.push_back(f["path"].text);
   EXPECT_EQ(paths, (std::vector<std::string>{src + "/main.c", src + "/sub/deep.c", src + "/sub/deeper/tool.sh"}));
   const std::vector<Expected> main = Reference({src});
-  const auto it = std::find_if(main.begin(), main.end(), [&](const Expected& e) { return e.record.name == "main.c"; });
+  const auto it = std::find_if(main.begin(), main.end(), [&](const Expected& e) { return e.record.name() == "main.c"; });
   ASSERT_NE(it, main.end());
   EXPECT_EQ(doc["files"][0]["code"].integer, it->record.codeLines);
   EXPECT_EQ(doc["files"][0]["lines"].integer, it->record.totalLines);

@@ -42,7 +42,7 @@ class HookHost : public CountHost {
     pendingRule = &rule;
   }
   void DeliverRecord(std::unique_ptr<FileStatistics> record) override {
-    log.push_back(record->name + "=" + (pendingRule ? pendingRule->languageName : std::string("?")));
+    log.push_back(std::string(record->name()) + "=" + (pendingRule ? pendingRule->languageName : std::string("?")));
     pendingRule = nullptr;
   }
   void FolderWalked(const FolderWalkResult& walk) override { walks.push_back(walk); }

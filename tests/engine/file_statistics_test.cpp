@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "counting.h"
 #include "engine/line_counter.h"
@@ -31,11 +34,61 @@ TEST(FileStatistics, SetPathSplitsFolderNameAndExtension) {
     FileStatistics record;
     record.SetPath(c.path);
     EXPECT_EQ(record.path, c.path);
-    EXPECT_EQ(record.folder, c.folder) << c.path;
-    EXPECT_EQ(record.name, c.name) << c.path;
-    EXPECT_EQ(record.extension, c.extension) << c.path;
+    EXPECT_EQ(record.folder(), c.folder) << c.path;
+    EXPECT_EQ(record.name(), c.name) << c.path;
+    EXPECT_EQ(record.extension(), c.extension) << c.path;
     EXPECT_EQ(CountsOf(record), Counts{}) << "counts start at zero";
   }
+}
+
+TEST(FileStatistics, FolderNameAndExtensionFollowThePathWhateverSetIt) {
+  FileStatistics record;
+  EXPECT_EQ(record.folder(), "");
+  EXPECT_EQ(record.name(), "");
+  EXPECT_EQ(record.extension(), "");
+  record.SetPath("/a/b.c");
+  record.path = "/x/y/z.txt";
+  EXPECT_EQ(record.folder(), "/x/y/");
+  EXPECT_EQ(record.name(), "z.txt");
+  EXPECT_EQ(record.extension(), ".txt");
+  // A copy reads its own path, not the original's.
+  FileStatistics copy = record;
+  record.SetPath("/other/README");
+  EXPECT_EQ(copy.name(), "z.txt");
+  EXPECT_EQ(record.extension(), "");
+}
+
+TEST(FileStatistics, RecordsOfOneLanguageShareOneCopyOfItsName) {
+  FileStatistics none;
+  EXPECT_EQ(none.language(), "");
+  // Names set on several threads at once, as the counting threads do.
+  const std::vector<std::string> names = {"C", "Python", "A language with a long name, longer than a short string"};
+  std::vector<std::vector<FileStatistics>> records(4);
+  std::vector<std::thread> threads;
+  for (auto& mine : records) {
+    threads.emplace_back([&mine, &names] {
+      for (int i = 0; i < 300; ++i) {
+        mine.emplace_back();
+        mine.back().SetLanguage(names[static_cast<std::size_t>(i) % names.size()]);
+      }
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  for (std::size_t k = 0; k < names.size(); ++k) {
+    const std::string* shared = &records[0][k].language();
+    for (const auto& mine : records) {
+      for (std::size_t i = k; i < mine.size(); i += names.size()) {
+        ASSERT_EQ(mine[i].language(), names[k]);
+        EXPECT_EQ(&mine[i].language(), shared) << names[k];
+      }
+    }
+  }
+  // A record keeps its name through copies, and an empty name is none.
+  FileStatistics copy = records[1][1];
+  EXPECT_EQ(copy.language(), "Python");
+  copy.SetLanguage("");
+  EXPECT_EQ(copy.language(), "");
+  EXPECT_EQ(records[1][1].language(), "Python");
 }
 
 struct TallyCase {

@@ -203,8 +203,8 @@ TEST_P(CountJobTest, CallsComeInOrderForASmallTree) {
   for (const auto& r : host.records) byPath[r->path] = r.get();
   ASSERT_EQ(byPath.count(m_dir / "src/main.c"), 1u);
   const FileStatistics& main = *byPath[m_dir / "src/main.c"];
-  EXPECT_EQ(main.name, "main.c");
-  EXPECT_EQ(main.folder, m_dir / "src/");
+  EXPECT_EQ(main.name(), "main.c");
+  EXPECT_EQ(main.folder(), m_dir / "src/");
   EXPECT_EQ(main.totalLines, 3);
   EXPECT_EQ(main.codeLines, 3);
   const FileStatistics& util = *byPath[m_dir / "src/util.h"];

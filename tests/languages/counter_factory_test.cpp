@@ -84,9 +84,9 @@ TEST(CountOneFile, AppliesTheModeExceptForTheFixedModeCounters) {
     auto record = CountOneFile(path, Rule(c.type, "lang"), registry, c.mode);
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->path, path);
-    EXPECT_EQ(record->folder, dir / "src/sub/");
-    EXPECT_EQ(record->name, "main.c");
-    EXPECT_EQ(record->extension, ".c");
+    EXPECT_EQ(record->folder(), dir / "src/sub/");
+    EXPECT_EQ(record->name(), "main.c");
+    EXPECT_EQ(record->extension(), ".c");
     EXPECT_EQ(record->totalLines, 1);
     EXPECT_EQ(record->mixedLines, 1);
     EXPECT_EQ(record->codeLines, c.code);
@@ -101,7 +101,7 @@ TEST(CountOneFile, ALanguageWithoutCounterIsListedWithZeroLines) {
   brindle::ScopedTraceCapture capture;
   auto record = CountOneFile(path, Rule(202, "Java"), registry, 255);
   ASSERT_NE(record, nullptr);
-  EXPECT_EQ(record->name, "Main.java");
+  EXPECT_EQ(record->name(), "Main.java");
   EXPECT_EQ(record->totalLines + record->codeLines + record->commentLines + record->blankLines + record->mixedLines, 0);
   EXPECT_TRUE(capture.Contains("File[" + path + "], Lang[Java:202]\n"));
 }
@@ -110,7 +110,7 @@ TEST(CountOneFile, AnUnreadableFileGivesARecordToo) {
   TempDir dir;
   auto record = CountOneFile(dir / "gone.c", Rule(201, "C"), CLangGrammarRegistry(), 255);
   ASSERT_NE(record, nullptr);
-  EXPECT_EQ(record->name, "gone.c");
+  EXPECT_EQ(record->name(), "gone.c");
   EXPECT_EQ(record->totalLines, 0);
 }
 

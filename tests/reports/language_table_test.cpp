@@ -15,7 +15,7 @@ std::unique_ptr<FileStatistics> Record(const std::string& name, int32_t type, co
   auto record = std::make_unique<FileStatistics>();
   record->SetPath("/src/" + name);
   record->languageType = type;
-  record->language = language;
+  record->SetLanguage(language);
   record->codeLines = code;
   record->commentLines = comment;
   record->mixedLines = mixed;
@@ -113,7 +113,7 @@ TEST(ResultTableColumns, TheWindowsTableShowsTheLanguageButReportsKeepTheirEight
   view.AddRow(Record("a.c", 1, "C", 1));
   EXPECT_EQ(view.GetCellText(0, 8), "Rust");
   view.SortByHeaderClick(8, false);
-  EXPECT_EQ(view.GetRowRecord(0).name, "a.c");
+  EXPECT_EQ(view.GetRowRecord(0).name(), "a.c");
 
   // An order saved with eight columns still loads; the new column follows.
   struct Case {
@@ -148,8 +148,8 @@ TEST(ResultTableRows, TakenRowsLeaveTheTableAndItsTallyEmptyAndKeepTheirOrder) {
   table.SortByHeaderClick(0, false);
   std::vector<std::unique_ptr<FileStatistics>> rows = table.TakeRows();
   ASSERT_EQ(rows.size(), 2u);
-  EXPECT_EQ(rows[0]->name, "a.py");
-  EXPECT_EQ(rows[1]->name, "b.c");
+  EXPECT_EQ(rows[0]->name(), "a.py");
+  EXPECT_EQ(rows[1]->name(), "b.c");
   EXPECT_EQ(table.GetRowCount(), 0);
   EXPECT_TRUE(table.Languages().Languages().empty());
   EXPECT_EQ(table.Languages().Total().files, 0);

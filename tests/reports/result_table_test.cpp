@@ -17,20 +17,16 @@ namespace {
 
 constexpr int kName = 0, kExtension = 1, kLines = 2, kCode = 3, kPath = 7;
 
-std::unique_ptr<FileStatistics> Record(const std::string& name, const std::string& extension, int32_t lines,
-                                       const std::string& folder = "/src/") {
+std::unique_ptr<FileStatistics> Record(const std::string& name, int32_t lines, const std::string& folder = "/src/") {
   auto record = std::make_unique<FileStatistics>();
-  record->name = name;
-  record->extension = extension;
-  record->folder = folder;
-  record->path = folder + name;
+  record->SetPath(folder + name);
   record->totalLines = lines;
   return record;
 }
 
 std::vector<std::string> Names(const CResultTable& table) {
   std::vector<std::string> names;
-  for (int row = 0; row < table.GetRowCount(); ++row) names.push_back(table.GetRowRecord(row).name);
+  for (int row = 0; row < table.GetRowCount(); ++row) names.emplace_back(table.GetRowRecord(row).name());
   return names;
 }
 
@@ -68,10 +64,7 @@ TEST(ResultTable, ColumnTableGivesCaptionsKindsAndAlignments) {
 TEST(ResultTable, CellsShowNameExtensionCountsAndFolder) {
   CResultTable table;
   auto record = std::make_unique<FileStatistics>();
-  record->path = "/home/u/src/main.cpp";
-  record->folder = "/home/u/src/";
-  record->name = "main.cpp";
-  record->extension = ".cpp";
+  record->SetPath("/home/u/src/main.cpp");
   record->totalLines = 120;
   record->codeLines = 80;
   record->commentLines = 30;
@@ -79,7 +72,7 @@ TEST(ResultTable, CellsShowNameExtensionCountsAndFolder) {
   record->mixedLines = -1;
   const FileStatistics* raw = record.get();
   EXPECT_EQ(table.AddRow(std::move(record)), 0);
-  EXPECT_EQ(table.AddRow(Record("Makefile", "", 3)), 1);
+  EXPECT_EQ(table.AddRow(Record("Makefile", 3)), 1);
   EXPECT_EQ(table.AddRow(nullptr), -1);
   ASSERT_EQ(table.GetRowCount(), 2);
 
@@ -92,22 +85,22 @@ TEST(ResultTable, CellsShowNameExtensionCountsAndFolder) {
   EXPECT_EQ(table.GetCellText(2, 0), "");
   EXPECT_EQ(table.GetCellText(0, 8), "");
   EXPECT_EQ(table.GetCellText(-1, 0), "");
-  EXPECT_EQ(table.GetRowRecord(5).name, "");
+  EXPECT_EQ(table.GetRowRecord(5).name(), "");
   EXPECT_EQ(table.GetRowRecord(-1).totalLines, 0);
 
   table.ClearRows();
   EXPECT_EQ(table.GetRowCount(), 0);
 }
 
-// Rows: name, extension, lines, folder.
+// Rows: name, lines, folder.
 class ResultTableSort : public ::testing::Test {
  protected:
   void SetUp() override {
-    table.AddRow(Record("b.cpp", ".cpp", 10));
-    table.AddRow(Record("A.h", ".h", 5));
-    table.AddRow(Record("c.CPP", ".CPP", 5));
-    table.AddRow(Record("a.txt", ".txt", 20, "/doc/"));
-    table.AddRow(Record("D.h", ".H", 10));
+    table.AddRow(Record("b.cpp", 10));
+    table.AddRow(Record("A.h", 5));
+    table.AddRow(Record("c.CPP", 5));
+    table.AddRow(Record("a.txt", 20, "/doc/"));
+    table.AddRow(Record("D.h", 10));
   }
   CResultTable table;
 };
@@ -154,8 +147,8 @@ TEST_F(ResultTableSort, ClickOutsideTheColumnsChangesNothing) {
 
 TEST(ResultTable, EqualRowsKeepTheirOrderInBothDirections) {
   CResultTable table;
-  for (const char* name : {"e", "c", "a", "d", "b"}) table.AddRow(Record(name, ".x", 7));
-  const std::vector<std::string> delivery = {"e", "c", "a", "d", "b"};
+  for (const char* name : {"e.x", "c.x", "a.x", "d.x", "b.x"}) table.AddRow(Record(name, 7));
+  const std::vector<std::string> delivery = {"e.x", "c.x", "a.x", "d.x", "b.x"};
   table.SortByHeaderClick(kLines, false);
   EXPECT_EQ(Names(table), delivery);
   table.SortByHeaderClick(kLines, false);
@@ -167,7 +160,7 @@ TEST(ResultTable, EqualRowsKeepTheirOrderInBothDirections) {
 TEST(ResultTable, TextSortsFoldAsciiLettersAndCompareBytesUnsigned) {
   CResultTable table;
   for (const char* name : {"Zeta", "_under", "alpha", "ALPHA2", "\xC3\xA9t\xC3\xA9", "beta", "Alpha", "\xC3\x89T"}) {
-    table.AddRow(Record(name, "", 0));
+    table.AddRow(Record(name, 0));
   }
   table.SortByHeaderClick(kName, false);
   // '_' lies between the upper- and the lower-case letters, so only folding
@@ -184,14 +177,14 @@ TEST(ResultTable, TextSortsFoldAsciiLettersAndCompareBytesUnsigned) {
 TEST(ResultTable, NumberColumnsSortByValueNotText) {
   CResultTable table;
   const int32_t lines[] = {100, 9, -3, 25, 9, 2147483647, -2147483647 - 1, 0};
-  for (std::size_t i = 0; i < std::size(lines); ++i) table.AddRow(Record("r" + std::to_string(i), "", lines[i]));
+  for (std::size_t i = 0; i < std::size(lines); ++i) table.AddRow(Record("r" + std::to_string(i), lines[i]));
   table.SortByHeaderClick(kLines, false);
   std::vector<std::string> cells;
   for (int row = 0; row < table.GetRowCount(); ++row) cells.push_back(table.GetCellText(row, kLines));
   const std::vector<std::string> expected = {"-2147483648", "-3", "0", "9", "9", "25", "100", "2147483647"};
   EXPECT_EQ(cells, expected);
-  EXPECT_EQ(table.GetRowRecord(3).name, "r1");  // the first 9 delivered stays first
-  EXPECT_EQ(table.GetRowRecord(4).name, "r4");
+  EXPECT_EQ(table.GetRowRecord(3).name(), "r1");  // the first 9 delivered stays first
+  EXPECT_EQ(table.GetRowRecord(4).name(), "r4");
 }
 
 TEST(ResultTable, NumberSortValueDropsCommasAndReadsTheLeadingNumber) {
@@ -209,15 +202,15 @@ TEST(ResultTable, NumberSortValueDropsCommasAndReadsTheLeadingNumber) {
 TEST_F(ResultTableSort, RowsAddedAfterASortStayAtTheEnd) {
   table.SortByHeaderClick(kLines, false);
   table.SortByHeaderClick(kLines, false);
-  table.AddRow(Record("late-big", ".z", 1000));
-  table.AddRow(Record("late-small", ".z", 1));
+  table.AddRow(Record("late-big", 1000));
+  table.AddRow(Record("late-small", 1));
   const std::vector<std::string> appended = {"a.txt", "b.cpp", "D.h", "A.h", "c.CPP", "late-big", "late-small"};
   EXPECT_EQ(Names(table), appended);
   EXPECT_EQ(Arrows(table), "--v-----");
 
   table.SortByHeaderClick(kLines, true);  // Ctrl on the only key: reversed
-  EXPECT_EQ(table.GetRowRecord(0).name, "late-small");
-  EXPECT_EQ(table.GetRowRecord(6).name, "late-big");
+  EXPECT_EQ(table.GetRowRecord(0).name(), "late-small");
+  EXPECT_EQ(table.GetRowRecord(6).name(), "late-big");
 }
 
 TEST_F(ResultTableSort, RestoredSortStateShowsNoArrowUntilTheNextClick) {
@@ -270,7 +263,7 @@ TEST(ResultTable, LargeTableSortsCorrectlyAndKeepsItsRecords) {
   for (int i = 0; i < kRows; ++i) {
     std::string name;
     for (int k = 0; k < 3; ++k) name += static_cast<char>((next() % 2 ? 'a' : 'A') + next() % 4);
-    auto record = Record(name, extensions[next() % 5], static_cast<int32_t>(next() % 300));
+    auto record = Record(name + extensions[next() % 5], static_cast<int32_t>(next() % 300));
     records.insert(record.get());
     table.AddRow(std::move(record));
   }
@@ -287,7 +280,7 @@ TEST(ResultTable, LargeTableSortsCorrectlyAndKeepsItsRecords) {
   EXPECT_EQ(after, records);
   const auto key = [&](int row) {
     const FileStatistics& r = table.GetRowRecord(row);
-    return std::make_tuple(Lower(r.extension), -r.totalLines, Lower(r.name), before.at(&r));
+    return std::make_tuple(Lower(std::string(r.extension())), -r.totalLines, Lower(std::string(r.name())), before.at(&r));
   };
   int misordered = 0;
   for (int row = 1; row < kRows; ++row) misordered += key(row - 1) < key(row) ? 0 : 1;
@@ -318,11 +311,11 @@ TEST(ResultTable, ObserverSeesEveryChangeBeforeAndAfter) {
   RecordingObserver observer;
   table.SetObserver(&observer);
 
-  table.AddRow(Record("c", "", 3));
+  table.AddRow(Record("c", 3));
   std::vector<std::unique_ptr<FileStatistics>> batch;
-  batch.push_back(Record("a", "", 1));
+  batch.push_back(Record("a", 1));
   batch.push_back(nullptr);
-  batch.push_back(Record("b", "", 2));
+  batch.push_back(Record("b", 2));
   EXPECT_EQ(table.AddRows(std::move(batch)), 1);
   EXPECT_EQ(table.AddRows({}), -1);
   table.AddRow(nullptr);
@@ -339,7 +332,7 @@ TEST(ResultTable, ObserverSeesEveryChangeBeforeAndAfter) {
   EXPECT_EQ(table.GetRowCount(), 0);
 
   table.SetObserver(nullptr);
-  table.AddRow(Record("d", "", 4));
+  table.AddRow(Record("d", 4));
   EXPECT_EQ(observer.events.size(), expected.size());
 }
 
@@ -460,8 +453,8 @@ TEST(ResultTableLayout, SavedLayoutComesBackUnderItsEntry) {
   EXPECT_EQ(profile.GetValue("MainDlg", "WindowPlacement"), "1,2,3");
 
   CResultTable second;
-  second.AddRow(Record("z", ".b", 1));
-  second.AddRow(Record("y", ".a", 2));
+  second.AddRow(Record("z", 1));
+  second.AddRow(Record("y", 2));
   second.RestoreLayout(profile);
   EXPECT_EQ(second.FormatColumnWidths(), first.FormatColumnWidths());
   EXPECT_EQ(second.GetColumnOrder(), first.GetColumnOrder());

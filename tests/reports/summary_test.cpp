@@ -117,7 +117,7 @@ TEST(FormatNow, PrintsTheLocalTime) {
 
 std::unique_ptr<FileStatistics> Counts(int32_t total, int32_t code, int32_t comment, int32_t mixed, int32_t blank) {
   auto record = std::make_unique<FileStatistics>();
-  record->name = "f.c";
+  record->SetPath("f.c");
   record->totalLines = total;
   record->codeLines = code;
   record->commentLines = comment;

@@ -87,7 +87,7 @@ TEST_P(TextReportTest, RowsFollowTheSortAndFieldsTheCreationOrder) {
                          {"/p/medium.c", 30, 20, 5, 0, 5}});
   ASSERT_TRUE(fixture.table.SortByHeaderClick(2, false));  // Lines, ascending
   ASSERT_TRUE(fixture.table.SetColumnOrder({7, 6, 5, 4, 3, 2, 1, 0}));
-  ASSERT_EQ(fixture.table.GetRowRecord(0).name, "small.c");
+  ASSERT_EQ(fixture.table.GetRowRecord(0).name(), "small.c");
 
   const std::string written = ExportText(format, fixture, dir);
   const auto small = written.find("small.c");

@@ -93,7 +93,7 @@ void AddLanguageRows(ReportFixture& fixture) {
                        Row{"/src/t.py", "Python", 2, 20, 0, 0, 5}}) {
     auto record = std::make_unique<FileStatistics>();
     record->SetPath(r.path);
-    record->language = r.language;
+    record->SetLanguage(r.language);
     record->languageType = r.type;
     record->codeLines = r.code;
     record->commentLines = r.comment;

@@ -180,8 +180,7 @@ TEST_F(MainWindowTest, ToolbarButtonsDoWhatTheirMenuItemDoes) {
 
   // "Clear Result": the rows and the summary go.
   auto record = std::make_unique<FileStatistics>();
-  record->path = "/src/a.c";
-  record->name = "a.c";
+  record->SetPath("/src/a.c");
   record->totalLines = 10;
   panel->ResultTable().AddRow(std::move(record));
   panel->Summary().UpdateSummary(panel->ResultTable(), 0);
@@ -444,7 +443,7 @@ class LateDelivery : public QObject {
   explicit LateDelivery(CMainPanelDlg* panel) : QObject(panel), m_panel(panel) {}
   ~LateDelivery() override {
     auto record = std::make_unique<FileStatistics>();
-    record->name = "late.c";
+    record->SetPath("late.c");
     m_panel->ResultTable().AddRow(std::move(record));
   }
 

@@ -47,7 +47,7 @@ std::unique_ptr<FileStatistics> Record(const std::string& path, const std::strin
                                        int32_t code, int32_t comment = 0, int32_t mixed = 0, int32_t blank = 0) {
   auto record = std::make_unique<FileStatistics>();
   record->SetPath(path);
-  record->language = language;
+  record->SetLanguage(language);
   record->languageType = type;
   record->codeLines = code;
   record->commentLines = comment;

@@ -14,7 +14,6 @@ namespace {
 
 struct Row {
   const char* name;
-  const char* extension;
   int lines;
 };
 
@@ -35,10 +34,7 @@ class ResultListTest : public AppFolderTest {
   }
   void Add(const Row& row) {
     auto record = std::make_unique<FileStatistics>();
-    record->name = row.name;
-    record->extension = row.extension;
-    record->folder = "/src/";
-    record->path = std::string("/src/") + row.name;
+    record->SetPath(std::string("/src/") + row.name);
     record->totalLines = row.lines;
     list->AddRow(std::move(record));
   }
@@ -89,7 +85,7 @@ TEST_F(ResultListTest, ColumnsShowTheirCaptionsWidthsAndAlignment) {
     const int width = std::max(40, metrics.horizontalAdvance(QString::fromUtf8(captions[column])) + extra[column] + 15);
     EXPECT_EQ(list->columnWidth(column), width) << captions[column];
   }
-  Add({"main.c", "c", 1234});
+  Add({"main.c", 1234});
   const QModelIndex lines = list->model()->index(0, 2);
   EXPECT_EQ(lines.data().toString(), "1234");
   EXPECT_TRUE(Qt::Alignment(lines.data(Qt::TextAlignmentRole).toInt()) & Qt::AlignRight);
@@ -103,7 +99,7 @@ TEST_F(ResultListTest, ColumnsShowTheirCaptionsWidthsAndAlignment) {
 }
 
 TEST_F(ResultListTest, HeaderClicksSortPlainAndWithCtrlAndShowArrows) {
-  for (const Row& row : {Row{"b.h", "h", 30}, Row{"a.C", "C", 20}, Row{"c.c", "c", 10}, Row{"d.h", "H", 10}}) Add(row);
+  for (const Row& row : {Row{"b.h", 30}, Row{"a.C", 20}, Row{"c.c", 10}, Row{"d.h", 10}}) Add(row);
 
   ClickHeader(2);  // "Lines" ascending, stable for the equal ones
   EXPECT_EQ(Shown(), (std::vector<std::string>{"c.c:10", "d.h:10", "a.C:20", "b.h:30"}));
@@ -127,7 +123,7 @@ TEST_F(ResultListTest, HeaderClicksSortPlainAndWithCtrlAndShowArrows) {
   EXPECT_EQ(table->GetSortKeys(), (std::vector<int>{2, 1}));
 
   // Later rows are appended unsorted; the arrows stay.
-  Add({"e.c", "c", 1});
+  Add({"e.c", 1});
   EXPECT_EQ(Shown().back(), "e.c:1");
   EXPECT_EQ(Arrows(), (std::vector<SortArrow>{N, D, U, N, N, N, N, N}));
 }
@@ -149,7 +145,7 @@ std::vector<int> ArrowRows(QHeaderView* header, int column) {
 }
 
 TEST_F(ResultListTest, HeaderDrawsOurArrowPointingTheKeysWay) {
-  Add({"a.c", "c", 1});
+  Add({"a.c", 1});
   QHeaderView* header = list->horizontalHeader();
   EXPECT_TRUE(ArrowRows(header, 2).empty());
   ClickHeader(2);
@@ -164,16 +160,16 @@ TEST_F(ResultListTest, HeaderDrawsOurArrowPointingTheKeysWay) {
 }
 
 TEST_F(ResultListTest, SortingKeepsTheSelectedRows) {
-  for (const Row& row : {Row{"a", "", 3}, Row{"b", "", 1}, Row{"c", "", 2}}) Add(row);
+  for (const Row& row : {Row{"a", 3}, Row{"b", 1}, Row{"c", 2}}) Add(row);
   SelectRows({0});
   ClickHeader(2);
   EXPECT_EQ(list->GetSelectedRows(), std::vector<int>{2});
-  EXPECT_EQ(table->GetRowRecord(2).name, "a");
+  EXPECT_EQ(table->GetRowRecord(2).name(), "a");
 }
 
 TEST_F(ResultListTest, LayoutIsWrittenAtCloseAndComesBackAtTheNextStart) {
-  Add({"a.c", "c", 2});
-  Add({"b.c", "c", 1});
+  Add({"a.c", 2});
+  Add({"b.c", 1});
   QHeaderView* header = list->horizontalHeader();
   header->resizeSection(0, 123);
   header->resizeSection(7, 222);
@@ -201,9 +197,9 @@ TEST_F(ResultListTest, LayoutIsWrittenAtCloseAndComesBackAtTheNextStart) {
   // reverses its restored direction.
   EXPECT_EQ(Arrows(), (std::vector<SortArrow>(8, N)));
   EXPECT_EQ(table->GetSortKeys(), (std::vector<int>{2, 6}));
-  Add({"a.c", "c", 2});
-  Add({"b.c", "c", 1});
-  Add({"c.c", "c", 3});
+  Add({"a.c", 2});
+  Add({"b.c", 1});
+  Add({"c.c", 3});
   ClickHeader(2);
   EXPECT_EQ(Shown(), (std::vector<std::string>{"b.c:1", "a.c:2", "c.c:3"}));
   EXPECT_EQ(Arrows(), (std::vector<SortArrow>{N, N, U, N, N, N, N, N}));
@@ -215,8 +211,8 @@ TEST_F(ResultListTest, ContextMenuOnlyForExactlyOneRowAndOpensThroughTheDesktop)
     calls.emplace_back(action, path);
     return false;  // a failure stays silent
   });
-  Add({"a.c", "c", 1});
-  Add({"b.c", "c", 2});
+  Add({"a.c", 1});
+  Add({"b.c", 2});
   auto menuState = [&] {
     std::unique_ptr<QMenu> menu(list->CreateContextMenu());
     QStringList texts;
@@ -257,7 +253,7 @@ TEST_F(ResultListTest, ContextMenuOnlyForExactlyOneRowAndOpensThroughTheDesktop)
 }
 
 TEST_F(ResultListTest, ClearingKeepsTheSortState) {
-  Add({"a.c", "c", 2});
+  Add({"a.c", 2});
   ClickHeader(2);
   dlg->GetPanel()->ClearResults();
   EXPECT_EQ(list->model()->rowCount(), 0);
