@@ -4,6 +4,8 @@
 #include <QByteArray>
 #include <QFile>
 #include <QStringList>
+#include <QThreadPool>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +14,7 @@
 #include "app/ui/main_app.h"
 #include "languages/data_files.h"
 #include "languages/lang_grammar_registry.h"
+#include "platform/open_files_limit.h"
 #include "platform/product_info.h"
 #include "platform/ui/desktop_palette.h"
 
@@ -40,6 +43,39 @@ void StartupMessageHandler(QtMsgType type, const QMessageLogContext& context, co
   std::fprintf(stderr, "%s (%s)\n", kNoDisplay, reason.simplified().constData());
   std::fflush(stderr);
   std::_Exit(1);
+}
+
+// Every thread of Qt's opens a descriptor for its event loop, and when it
+// cannot, GLib ends the process. A low limit of open files is raised where
+// the hard limit allows; where it stays low, the drawing threads Qt starts
+// as it paints are fewer, so that the window system keeps the descriptors
+// it needs beside a count (which takes only what is left; see StartCountIn).
+// Below the least limit the window system alone runs out (GLib stops the
+// process, images fail to load) and no count could run beside it.
+constexpr int64_t kWantedOpenFiles = 1024;
+constexpr int64_t kOpenFilesForAllThreads = 128;
+constexpr int64_t kLeastOpenFiles = 16;
+
+// False, with the reason said, when the limit is below the least.
+bool FitThreadsToTheOpenFilesLimit() {
+  const int64_t limit = RaiseOpenFilesLimit(kWantedOpenFiles);
+  if (limit < kLeastOpenFiles) {
+    std::fprintf(stderr,
+                 "tallyfox: only %lld files may be open at once (ulimit -n), and Tallyfox needs at least %lld; "
+                 "raise the limit and start it again\n",
+                 static_cast<long long>(limit), static_cast<long long>(kLeastOpenFiles));
+    return false;
+  }
+  if (limit >= kOpenFilesForAllThreads) return true;
+  QThreadPool* pool = QThreadPool::globalInstance();
+  const int threads = static_cast<int>(std::clamp<int64_t>((limit - 32) / 4, 1, pool->maxThreadCount()));
+  if (threads >= pool->maxThreadCount()) return true;
+  pool->setMaxThreadCount(threads);
+  std::fprintf(stderr,
+               "tallyfox: only %lld files may be open at once (ulimit -n): Tallyfox uses fewer threads; "
+               "raise the limit for faster counts\n",
+               static_cast<long long>(limit));
+  return true;
 }
 
 std::string Usage() {
@@ -87,6 +123,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s (neither DISPLAY nor WAYLAND_DISPLAY is set)\n", kNoDisplay);
     return 1;
   }
+  if (!FitThreadsToTheOpenFilesLimit()) return 1;
   // Only the program's name goes to Qt: the other arguments are folders, and
   // none of them may turn into a Qt option.
   int qtArgc = 1;

@@ -71,7 +71,7 @@ class Case:
              standard error; out_not/err_not ones that must not be
     check    (ctx, result) -> list of complaints (empty when all is well)
     limits   resource limits for the command: {"nofile": 20, "as": bytes,
-             "fsize": bytes}
+             "fsize": bytes}; a (soft, hard) pair sets the two apart
     user     "nobody": run the command as an unprivileged user when root
              (permissions mean nothing to root)
     during   (ctx, popen) called once the command runs: signals, files that
@@ -220,7 +220,7 @@ class Ctx:
             for key, value in limits.items():
                 what = {"nofile": resource.RLIMIT_NOFILE, "as": resource.RLIMIT_AS,
                         "fsize": resource.RLIMIT_FSIZE}[key]
-                resource.setrlimit(what, (value, value))
+                resource.setrlimit(what, value if isinstance(value, tuple) else (value, value))
             signal.signal(signal.SIGPIPE, signal.SIG_DFL)
             signal.signal(signal.SIGXFSZ, signal.SIG_DFL if "fsize" not in limits else signal.SIG_IGN)
 
@@ -250,13 +250,16 @@ class Ctx:
         return Result(code, out_file.read(), err_file.read(), seconds, timed_out)
 
     def run_app(self, seconds: float = 4.0, limits: Optional[dict] = None, keys: Sequence[str] = (),
-                busy: float = 0) -> Result:
+                busy: float = 0, actions: Sequence[Callable] = ()) -> Result:
         """Starts the application under a private Xvfb (its display chosen
         with -displayfd), waits until its main window shows or `seconds`
-        pass, presses `keys` in it and gives it `busy` seconds, closes it
-        politely and returns how it ended. The application
-        reads its data below ctx.path("app") (its own copy, so that the
-        damage a case prepares there stays with the case)."""
+        pass, presses `keys` in it and gives it `busy` seconds, then calls
+        each of `actions` with a Desktop of the run (which raises
+        AssertionError when the window does not do what it should), closes
+        it politely and returns how it ended; result.failed holds what the
+        actions found. The application reads its data below
+        ctx.path("app") (its own copy, so that the damage a case prepares
+        there stays with the case)."""
         if not self.app or not os.path.exists(self.app):
             raise Skip("the application is not built")
         if not shutil.which("Xvfb") or not shutil.which("xdotool"):
@@ -301,6 +304,13 @@ class Ctx:
                         subprocess.run(["xdotool"] + step, env=env, capture_output=True,
                                        stdin=subprocess.DEVNULL, timeout=10)
                     time.sleep(busy)
+                if proc.poll() is None and "id" in window:
+                    desktop = Desktop(ctx, env, proc, window["id"])
+                    try:
+                        for action in actions:
+                            action(desktop)
+                    except AssertionError as e:
+                        window["failed"] = str(e)
                 if proc.poll() is None:
                     time.sleep(0.5)  # let it settle: a frozen window shows and then stops answering
                     if "id" in window:
@@ -333,6 +343,7 @@ class Ctx:
             result = self.run([exe], limits=limits, during=watch, env=env)
             result.window = "id" in window  # type: ignore[attr-defined]
             result.closed = "id" in window and not window.get("unclosed")  # type: ignore[attr-defined]
+            result.failed = window.get("failed")  # type: ignore[attr-defined]
             return result
         finally:
             os.killpg(xvfb.pid, signal.SIGTERM)
@@ -349,6 +360,59 @@ class Ctx:
             shutil.copytree(src, os.path.join(root, "dat", "default"))
             os.makedirs(os.path.join(root, "dat", "user"), exist_ok=True)
         return exe
+
+
+class Desktop:
+    """The application's windows as a user sees them, through xdotool."""
+
+    def __init__(self, ctx: "Ctx", env: dict, proc, main: str):
+        self.ctx = ctx
+        self.env = env
+        self.proc = proc
+        self.main = main
+
+    def xdotool(self, *args: str, timeout: float = 10) -> str:
+        try:
+            r = subprocess.run(["xdotool"] + list(args), env=self.env, capture_output=True,
+                               stdin=subprocess.DEVNULL, timeout=timeout)
+        except subprocess.TimeoutExpired:
+            return ""
+        return r.stdout.decode("utf-8", "replace")
+
+    def alive(self) -> None:
+        if self.proc.poll() is not None:
+            raise AssertionError("the application ended (status %d)" % self.proc.returncode)
+
+    def windows(self, name: str = "") -> list:
+        """The application's visible windows, those whose title matches the
+        regular expression `name` when it is given."""
+        args = ["search", "--onlyvisible", "--pid", str(self.proc.pid)]
+        return self.xdotool(*(args + (["--all", "--name", name] if name else []))).split()
+
+    def wait_window(self, name: str, seconds: float, poke: Optional[Callable] = None) -> str:
+        """The first window titled `name` to show within `seconds`; `poke`
+        is called every second until then (a key that opens it once the
+        window is ready for it)."""
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            self.alive()
+            found = self.windows(name)
+            if found:
+                return found[0]
+            if poke:
+                poke()
+            time.sleep(1)
+        raise AssertionError("no window titled /%s/ within %.0f s" % (name, seconds))
+
+    def keys(self, window: str, *keys: str) -> None:
+        self.alive()
+        self.xdotool("windowfocus", "--sync", window)
+        self.xdotool("key", "--delay", "100", *keys)
+
+    def type(self, window: str, text: str) -> None:
+        self.alive()
+        self.xdotool("windowfocus", "--sync", window)
+        self.xdotool("type", "--delay", "20", text, timeout=60)
 
 
 # ---------------------------------------------------------------- checking

@@ -362,13 +362,68 @@ def report_parses(fmt, rel, names):
 
 
 def app_ran(ctx, r):
-    """The application showed its window and closed when asked."""
+    """The application showed its window, did what the case's actions asked
+    and closed when asked."""
     complaints = []
     if not getattr(r, "window", False):
         complaints.append("no window appeared")
-    elif not getattr(r, "closed", False):
-        complaints.append("the window did not close when asked")
+    else:
+        if getattr(r, "failed", None):
+            complaints.append(r.failed)
+        if not getattr(r, "closed", False):
+            complaints.append("the window did not close when asked")
     return complaints
+
+
+def count_and_export(rel, seconds=240):
+    """Actions of an application run: F5 counts the ticked folders; once the
+    count is over (Ctrl+E is refused while its progress shows) the results
+    are exported as CSV to `rel` through the export dialog, and the dialog
+    that says so is closed."""
+
+    def count(desk):
+        desk.keys(desk.main, "F5")
+
+    def export(desk):
+        path = desk.ctx.path(rel)
+        dialog = desk.wait_window("^Save As$", seconds, poke=lambda: desk.keys(desk.main, "ctrl+e"))
+        desk.type(dialog, path)
+        desk.keys(dialog, "Return")
+        deadline = time.monotonic() + 60
+        while not os.path.exists(path):
+            if time.monotonic() > deadline:
+                raise AssertionError("no report written to %s" % rel)
+            desk.alive()
+            time.sleep(0.5)
+        # The dialog that names the report, in front of the main window.
+        deadline = time.monotonic() + 30
+        while time.monotonic() < deadline:
+            others = [w for w in desk.windows() if w != desk.main]
+            if others:
+                desk.keys(others[0], "Escape")
+                break
+            time.sleep(0.5)
+
+    return [count, export]
+
+
+def app_report_counted(rel, files, lines):
+    """The CSV report the application exported at `rel` holds these totals."""
+
+    def check(ctx, r):
+        try:
+            text = ctx.read(rel).decode("utf-8", "replace")
+        except OSError as e:
+            return ["no report: %s" % e]
+        totals = dict(re.findall(r"^Total (File Count|Lines):,(\d+),", text, re.M))
+        complaints = []
+        if totals.get("File Count") != str(files):
+            complaints.append("%s files in the report, expected %d" % (totals.get("File Count"), files))
+        if totals.get("Lines") != str(lines):
+            complaints.append("%s lines in the report, expected %d" % (totals.get("Lines"), lines))
+        return complaints
+
+    return check
 
 
 def app_with(damage, **run):

@@ -8,13 +8,15 @@ hand (--keep leaves each case's folder for a look).
 """
 
 import os
+import resource
 import sys
 
 from attack import Case, main
-from builders import (C_FILE, C_LINES, HOSTILE_NAMES, SIGINT, SIGTERM, all_of, app_ran, chmod, app_with, change_files,
-                      counted, damaged, deep, files, full_disk, hostile_names, json_result, links, no_leftovers,
-                      read_only_folder, no_silent_zeros, profile_text, report_parses, source_folder, signal_after,
-                      sparse, specials, spread, steps, unchanged, user_files, wide)
+from builders import (C_FILE, C_LINES, HOSTILE_NAMES, SIGINT, SIGTERM, all_of, app_ran, app_report_counted, app_with,
+                      change_files, chmod, count_and_export, counted, damaged, deep, files, full_disk, hostile_names,
+                      json_result, links, no_leftovers, no_silent_zeros, profile_text, read_only_folder,
+                      report_parses, signal_after, source_folder, sparse, specials, spread, steps, unchanged,
+                      user_files, wide)
 
 NOT_CRASHED = None  # any exit status that is not a crash or a hang
 
@@ -277,11 +279,25 @@ CASES = [
 
     # ---- the application
     *APP_ROWS,
-    # At 32 descriptors the count runs beside the window system; far fewer
-    # and GLib itself stops the process when a thread of Qt's is made.
-    Case("app_count_with_32_descriptors", build=spread(50, 40),
-         cmd=app_with(source_folder("tree"), limits={"nofile": 32}, keys=["F5"], busy=5), exit=0,
-         check=app_ran, timeout=150, needs=("app",)),
+    # Few descriptors: the count runs beside the window system, completes,
+    # and its results go through the export dialog into a report.
+    *[Case(f"app_count_with_{n}_descriptors", build=spread(50, 40),
+           cmd=app_with(source_folder("tree"), limits={"nofile": n}, actions=count_and_export("report.csv")),
+           exit=0, check=all_of(app_ran, app_report_counted("report.csv", files=2000, lines=2000 * C_LINES)),
+           timeout=420, needs=("app",))
+      for n in (16, 20, 32)],
+    # A low soft limit under a higher hard one is raised, and the count
+    # runs with all its threads.
+    Case("app_count_with_a_soft_limit_of_8_descriptors", build=spread(50, 40),
+         cmd=app_with(source_folder("tree"), limits={"nofile": (8, resource.getrlimit(resource.RLIMIT_NOFILE)[1])},
+                      actions=count_and_export("report.csv")),
+         exit=0, err_not=[r"only 8 files"],
+         check=all_of(app_ran, app_report_counted("report.csv", files=2000, lines=2000 * C_LINES)), timeout=420,
+         needs=("app",)),
+    # Too few for the window system itself: said, before any window.
+    Case("app_with_8_descriptors", cmd=app_with(source_folder("tree"), limits={"nofile": 8}), exit=1,
+         err=[r"only 8 files may be open at once \(ulimit -n\), and Tallyfox needs at least 16"], timeout=120,
+         needs=("app",)),
 ]
 
 if __name__ == "__main__":

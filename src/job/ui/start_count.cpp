@@ -16,11 +16,23 @@
 #include "job/git_revision.h"
 #include "job/ui/qt_count_host.h"
 #include "languages/lang_grammar_registry.h"
+#include "platform/open_files_limit.h"
 #include "platform/product_info.h"
 
 namespace {
 
-constexpr int32_t kWindowDescriptorReserve = 24;
+// Descriptors a count leaves to the window system, which opens them as it
+// goes (a drawing thread's wakeup descriptor, fonts, icons): a quarter of
+// the limit of open files, within these bounds. Beyond the reserve a count
+// needs a folder and a file open at least.
+constexpr int64_t kWindowDescriptorsMin = 4;
+constexpr int64_t kWindowDescriptorsMax = 24;
+constexpr int64_t kCountDescriptorsMin = 2;
+
+int32_t WindowDescriptorReserve() {
+  return static_cast<int32_t>(std::clamp<int64_t>(OpenFilesLimit() / 4, kWindowDescriptorsMin,
+                                                  kWindowDescriptorsMax));
+}
 
 }  // namespace
 
@@ -49,7 +61,8 @@ CQtCountHost* StartCountIn(const CountWindow& window) {
   // With the descriptors the window system keeps for itself nearly gone, a
   // count would take its last ones (a new thread's wakeup pipe, a font)
   // and stop the application; the user is told what to change instead.
-  if (const int64_t left = FreeDescriptors(); left < kWindowDescriptorReserve / 2) {
+  const int32_t reserve = WindowDescriptorReserve();
+  if (const int64_t left = FreeDescriptors(); left < reserve + kCountDescriptorsMin) {
     QMessageBox::warning(window.panel, QString::fromUtf8(product::kName),
                          QStringLiteral("Too few file descriptors are left to count (%1 of the limit of open "
                                         "files). Raise the limit (ulimit -n) and start Tallyfox again.")
@@ -90,7 +103,7 @@ CQtCountHost* StartCountIn(const CountWindow& window) {
                                                        static_cast<unsigned>(COUNT_THREADS_MAX)));
   // The window system opens descriptors as it goes (fonts, dialogs, wakeup
   // pipes of new threads); a count must never take its last ones.
-  job->descriptorReserve = kWindowDescriptorReserve;
+  job->descriptorReserve = reserve;
 
   auto* host = new CQtCountHost(window.panel, *window.table, window.countFinished, window.panel);
   QObject::connect(host, &CQtCountHost::countEnded, host, &QObject::deleteLater);
