@@ -76,11 +76,13 @@ int WalkJobFolder(const CountJob& job, const CFileTypeMatcher& matcher, std::siz
   if (job.countFilePaths && ::stat(folder.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
     const std::size_t slash = folder.rfind('/');
     const std::string name = slash == std::string::npos ? folder : folder.substr(slash + 1);
-    const CFileTypeRule* rule = FindFileTypeRuleOfFile(job.rules, folder, name);
-    if (!rule) return 0;
+    std::string scratch;
+    const NameMatch match = matcher.Match(name, scratch);
+    if (!match.rule && !match.byHead) return 0;
     if (filter && !filter->TakeSingleFile(folder)) return 0;
     if (poll.ShouldStop()) return -1;
-    const int result = visitor.Visit(folder, *rule);
+    // As in a folder: a file its head decides is read where it is counted.
+    const int result = match.byHead ? visitor.VisitPending(folder, match.head) : visitor.Visit(folder, *match.rule);
     return result < 0 ? result : 0;
   }
   return EnumDirectoryIt(folder, job.rules, job.includeSubfolders != 0, visitor, poll, &failedFolder,

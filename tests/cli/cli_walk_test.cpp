@@ -126,6 +126,19 @@ TEST_F(CliTree, ScriptsWithoutAKnownNameCountAsTheWalkFoundThemAtAnyThreads) {
     EXPECT_EQ(counted, expected) << jobs;
     ASSERT_EQ(doc["skipped"].size(), 1u) << run.out;
     EXPECT_EQ(doc["skipped"][0]["path"].text, tree + "/binary");
+
+    // Files given by their paths are decided the same way.
+    const CliRun paths = Run({"--filters", scripts, "--no-ignore", "--json", "-j", jobs, tree + "/notes",
+                              tree + "/runme", tree + "/tool.cfg", tree + "/a.c", tree + "/data.in"});
+    ASSERT_EQ(paths.status, 0) << paths.err;
+    ASSERT_TRUE(ParseJson(paths.out, doc)) << paths.out;
+    Strings given;
+    for (const JsonValue& f : doc["files"].items) given.push_back(f["name"].text + " " + f["language"].text);
+    EXPECT_EQ(given, (Strings{"runme Script", "tool.cfg Script", "a.c C"}));
+    for (const char* left : {"/notes", "/data.in"}) {
+      EXPECT_NE(paths.err.find("no file type accepts the name of '" + tree + left + "'"), std::string::npos)
+          << paths.err;
+    }
   }
 }
 
