@@ -97,6 +97,7 @@ class TimedApplication : public QApplication {
     m_sinceStart.start();
     m_events.clear();
     m_sinceTickMs = 0;
+    m_cpuAtTick = ThreadCpuMs();
     m_recording = true;
   }
   void StopRecording() { m_recording = false; }
@@ -104,6 +105,11 @@ class TimedApplication : public QApplication {
   // A tick of the bench's timer, `lateMs` after it was due.
   void Tick(double lateMs) {
     if (!m_recording) return;
+    // The processor time the window thread used since the tick before: its
+    // own work, without the time it waited for a processor.
+    const double cpu = ThreadCpuMs();
+    m_maxWorkMs = std::max(m_maxWorkMs, cpu - m_cpuAtTick);
+    m_cpuAtTick = cpu;
     constexpr std::size_t kKept = 8;
     if (m_worst.size() < kKept || lateMs > m_worst.back().ms) {
       std::sort(m_events.begin(), m_events.end(), [](const Stall& a, const Stall& b) { return a.ms > b.ms; });
@@ -121,6 +127,8 @@ class TimedApplication : public QApplication {
   }
   // The latest ticks so far, latest first.
   const std::vector<Stall>& Worst() const { return m_worst; }
+  // The most processor time the window thread used between two ticks.
+  double MaxWorkMs() const { return m_maxWorkMs; }
 
  private:
   static double ThreadCpuMs() {
@@ -142,6 +150,8 @@ class TimedApplication : public QApplication {
   int m_depth = 0;
   QElapsedTimer m_sinceStart;
   double m_sinceTickMs = 0;
+  double m_cpuAtTick = 0;
+  double m_maxWorkMs = 0;
   std::vector<Stall> m_events;
   std::vector<Stall> m_inner;
   std::vector<Stall> m_worst;
@@ -440,6 +450,7 @@ int main(int argc, char** argv) {
               appMedian <= 1.15 * cliMedian ? "ok" : "MISSED");
   std::printf("%-52s %10.1f   (at most 20: %s)\n", "window busy at most (10 ms timer late by)", Max(lateMs),
               Max(lateMs) <= 20 ? "ok" : "MISSED");
+  std::printf("%-52s %10.1f   (processor time between two ticks)\n", "window thread's own work at most", application.MaxWorkMs());
   std::printf("%-52s %10.1f\n", "progress texts stood still at most", Max(gapMs));
   std::printf("%-52s %10.1f   (at most 100: %s)\n", "Cancel while searching, click to end, worst", Max(cancelSearch),
               Max(cancelSearch) <= 100 ? "ok" : "MISSED");

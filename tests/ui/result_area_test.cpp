@@ -17,14 +17,20 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QProcess>
+#include <QElapsedTimer>
 #include <QTabWidget>
 #include <QTimer>
 #include <QUrl>
 #include <map>
+#include <chrono>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 #include "app/ui/src_dir_list_ctrl.h"
+#include "filters/file_type_rules.h"
+#include "job/count_job.h"
+#include "job/ui/qt_count_host.h"
 #include "job/ui/start_count.h"
 #include "main_window_support.h"
 #include "reports/ui/export_command.h"
@@ -32,6 +38,7 @@
 #include "reports/ui/language_list_ctrl.h"
 #include "reports/ui/result_list_ctrl.h"
 #include "reports/ui/result_table_model.h"
+#include "reports/ui/summary_grid.h"
 #include "reports/ui/sort_header_ctrl.h"
 
 namespace main_window_test {
@@ -258,6 +265,51 @@ TEST_F(ResultAreaTest, LanguagesFollowTheRowsAsTheyComeAndSortByTheirHeaders) {
   panel->ClearResults();
   EXPECT_EQ(languages.rowCount(), 0);
   EXPECT_TRUE(panel->LanguageChart()->Bars().empty());
+}
+
+// A count whose files come slowly, one every two milliseconds.
+class SlowHost : public CQtCountHost {
+ public:
+  using CQtCountHost::CQtCountHost;
+  void DeliverRecord(std::unique_ptr<FileStatistics> record) override {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    CQtCountHost::DeliverRecord(std::move(record));
+  }
+};
+
+// While a count runs, rows come every few milliseconds; the Languages tab
+// follows them at its own pace, and holds every row once the summary shows.
+TEST_F(ResultAreaTest, LanguagesFollowACountAtTheirOwnPaceAndEndWhole) {
+  constexpr int kFiles = 400;
+  for (int i = 0; i < kFiles; ++i)
+    sources.Write("d" + std::to_string(i % 20) + "/f" + std::to_string(i) + (i % 2 ? ".py" : ".c"), "x = 1\n");
+  panel->ResultArea()->setCurrentIndex(1);
+  QAbstractItemModel& languages = *panel->LanguageList()->model();
+  int refreshes = 0;
+  QString totalAtSummary;
+  auto* host = new SlowHost(panel, panel->ResultTable(), [&](int32_t fileCount) {
+    panel->Summary().UpdateSummary(panel->ResultTable(), fileCount);
+    panel->ShowSummary();
+    totalAtSummary = languages.index(languages.rowCount() - 1, 1).data().toString();
+  }, panel);
+  QObject::connect(&languages, &QAbstractItemModel::dataChanged, host, [&] { ++refreshes; });
+  auto job = std::make_unique<CountJob>();
+  job->AddFolder(sources.path());
+  BuildFileTypeRules(panel->FilterTree(), job->rules, CLangGrammarRegistry::GetInstance());
+  job->registry = &CLangGrammarRegistry::GetInstance();
+  job->includeSubfolders = 1;
+  job->countThreads = 2;
+  QElapsedTimer clock;
+  clock.start();
+  ASSERT_TRUE(host->Start(std::move(job)));
+  ASSERT_TRUE(WaitFor([&] { return !host->IsRunning(); }));
+  const qint64 elapsed = clock.elapsed();
+  ASSERT_EQ(panel->ResultTable().GetRowCount(), kFiles);
+  // Far fewer refreshes than the batches the rows came in, but some.
+  EXPECT_GE(refreshes, 2);
+  EXPECT_LE(refreshes, 2 + elapsed / CMainPanelDlg::kLanguagesIntervalMs) << elapsed << " ms";
+  EXPECT_EQ(totalAtSummary, QString::number(kFiles));
+  delete host;
 }
 
 TEST_F(ResultAreaTest, ClearingManyRowsEmptiesEverythingAtOnce) {

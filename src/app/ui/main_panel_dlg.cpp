@@ -12,6 +12,7 @@
 #include <QPalette>
 #include <QResizeEvent>
 #include <QStringList>
+#include <QTimer>
 #include <cmath>
 #include <future>
 
@@ -19,6 +20,7 @@
 #include "app/ui/main_app.h"
 #include "app/ui/src_dir_list_ctrl.h"
 #include "filters/ui/filter_tree_ctrl.h"
+#include "job/ui/start_count.h"
 #include "platform/ui/splitter_control.h"
 #include "reports/ui/language_chart.h"
 #include "reports/ui/language_list_ctrl.h"
@@ -174,7 +176,10 @@ void CMainPanelDlg::OnInitDialog(const CDialogUnits& units) {
 
   // The languages follow the rows as they come, from the same records.
   CResultTableModel* files = m_resultList->TableModel();
-  connect(files, &CResultTableModel::TableRowsChanged, this, &CMainPanelDlg::RefreshLanguages);
+  m_languagesTimer = new QTimer(this);
+  m_languagesTimer->setSingleShot(true);
+  connect(m_languagesTimer, &QTimer::timeout, this, &CMainPanelDlg::RefreshLanguages);
+  connect(files, &CResultTableModel::TableRowsChanged, this, &CMainPanelDlg::OnTableRowsChanged);
   connect(files, &CResultTableModel::TableRowsChanged, this, &CMainPanelDlg::UpdateSummaryNote);
   connect(m_filterEdit, &QLineEdit::textChanged, this, [this](const QString& text) {
     m_resultList->TableModel()->SetFilter(text);
@@ -183,8 +188,28 @@ void CMainPanelDlg::OnInitDialog(const CDialogUnits& units) {
 }
 
 void CMainPanelDlg::RefreshLanguages() {
+  m_languagesTimer->stop();
   m_languageList->Refresh(m_resultTable.Languages());
   m_languageChart->Refresh(m_resultTable.Languages());
+  m_languagesShown.start();
+}
+
+void CMainPanelDlg::FlushLanguages() {
+  if (m_languagesTimer->isActive()) RefreshLanguages();
+}
+
+void CMainPanelDlg::OnTableRowsChanged() {
+  if (!RunningCount(this) || m_resultTable.GetRowCount() == 0) {
+    RefreshLanguages();
+    return;
+  }
+  if (m_languagesTimer->isActive()) return;
+  const qint64 since = m_languagesShown.isValid() ? m_languagesShown.elapsed() : kLanguagesIntervalMs;
+  if (since >= kLanguagesIntervalMs) {
+    RefreshLanguages();
+  } else {
+    m_languagesTimer->start(static_cast<int>(kLanguagesIntervalMs - since));
+  }
 }
 
 void CMainPanelDlg::UpdateSummaryNote() {
@@ -247,7 +272,10 @@ void CMainPanelDlg::ClearResults() {
   UpdateSummaryNote();
 }
 
-void CMainPanelDlg::ShowSummary() { m_summaryGrid->ShowSummary(m_summary); }
+void CMainPanelDlg::ShowSummary() {
+  FlushLanguages();
+  m_summaryGrid->ShowSummary(m_summary);
+}
 
 void CMainPanelDlg::ShowNotRead(int64_t files, int64_t folders) {
   QStringList parts;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QWidget>
 #include <future>
 #include <memory>
@@ -24,6 +25,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QTabWidget;
+class QTimer;
 
 // Control identifiers of the panel's template.
 enum MainPanelControl : int {
@@ -102,6 +104,13 @@ class CMainPanelDlg : public QWidget {
   ExportMemory& LastExport() { return m_lastExport; }
   // The Languages tab and the chart anew from the result table's rows.
   void RefreshLanguages();
+  // While a count runs, rows come every few milliseconds; the Languages tab
+  // follows them at most this often (repainting its table and chart for every
+  // batch would keep the window busy for nothing), and at once when the
+  // summary is shown or the count ends.
+  static constexpr int kLanguagesIntervalMs = 100;
+  // Refreshes the Languages tab now when a refresh is waiting.
+  void FlushLanguages();
   CSummaryGrid& SummaryGrid() const { return *m_summaryGrid; }
   CSplitterControl* VSplitter() const { return m_vSplitter; }
   CSplitterControl* HSplitter() const { return m_hSplitter; }
@@ -129,6 +138,7 @@ class CMainPanelDlg : public QWidget {
   void OnHSplitterMoved(int delta);
   void SaveState();
   void UpdateSummaryNote();
+  void OnTableRowsChanged();
 
   // The models come first: the windows that show them go before them.
   CFilterTree m_filterTree;
@@ -147,6 +157,8 @@ class CMainPanelDlg : public QWidget {
   QLineEdit* m_filterEdit = nullptr;
   CLanguageListCtrl* m_languageList = nullptr;
   CLanguageChart* m_languageChart = nullptr;
+  QTimer* m_languagesTimer = nullptr;
+  QElapsedTimer m_languagesShown;
   QLabel* m_summaryNote = nullptr;
   QString m_missingNote;
   ExportMemory m_lastExport;

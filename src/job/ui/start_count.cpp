@@ -137,6 +137,8 @@ void StartCount(CMainPanelDlg& panel) {
   window.skipped = [&panel](int64_t files) { panel.ShowSkipped(files); };
   CQtCountHost* host = StartCountIn(window);
   // However the main window ends its run, the count ends before it.
+  // Rows that came after the summary (none do) still reach the Languages tab.
+  if (host) QObject::connect(host, &CQtCountHost::countEnded, &panel, &CMainPanelDlg::FlushLanguages);
   if (auto* main = qobject_cast<CMainDlg*>(panel.window()); host && main)
     QObject::connect(main, &CMainDlg::Closing, host, &CQtCountHost::CancelAndWait);
 }
