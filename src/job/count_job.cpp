@@ -228,6 +228,11 @@ int SearchFileVisitor::Found(const std::string& path) {
 
 // ---------------------------------------------------------------- count
 
+// What the folder's failure says of a blob that could not be read.
+static std::string UnreadableText(const std::string& path, const std::string& why) {
+  return path + " cannot be read (a damaged repository?)" + (why.empty() ? "" : ": " + why);
+}
+
 // Counting threads over a ring of slots. Only the worker fills slots and
 // takes results, in walk order; a counting thread claims the oldest slot
 // nobody has started, counts it and marks it done. A slot is filled again
@@ -254,6 +259,7 @@ struct CountFileVisitor::Pool {
     BlobRef blob;
     const FileStatistics* cached = nullptr;  // counts of the same blob, met before
     bool readable = true;
+    std::string why;  // when not readable
     std::unique_ptr<FileStatistics> result;
     std::exception_ptr error;
     std::atomic<int> done{0};
@@ -313,7 +319,7 @@ struct CountFileVisitor::Pool {
     if (m_sleeping.load() > 0 && m_awakeIdle.load() == 0 && !m_waking.exchange(true)) WakeOne();
   }
 
-  std::unique_ptr<FileStatistics> TakeOldest(bool* readable = nullptr) {
+  std::unique_ptr<FileStatistics> TakeOldest(bool* readable = nullptr, std::string* why = nullptr) {
     Slot& slot = m_slots[m_delivered % m_slots.size()];
     for (int round = 0; round < SPIN_ROUNDS && slot.done.load(std::memory_order_acquire) == 0; ++round) CpuRelax();
     if (slot.done.load() == 0) {
@@ -324,6 +330,7 @@ struct CountFileVisitor::Pool {
     std::unique_ptr<FileStatistics> result = std::move(slot.result);
     if (readable) *readable = slot.readable;
     if (slot.byHead) m_lastOutcome = slot.outcome;
+    if (why) why->swap(slot.why);
     std::exception_ptr error = std::exchange(slot.error, nullptr);
     slot.done.store(0, std::memory_order_relaxed);
     ++m_delivered;
@@ -427,7 +434,8 @@ struct CountFileVisitor::Pool {
           slot.result = std::make_unique<FileStatistics>(*slot.cached);
           slot.result->SetPath(slot.path);
         } else if (slot.hasBlob) {
-          slot.result = CountOneBlob(slot.path, slot.blob, *slot.rule, m_registry, m_statisticsMode, &slot.readable);
+          slot.result = CountOneBlob(slot.path, slot.blob, *slot.rule, m_registry, m_statisticsMode, &slot.readable,
+                                     &slot.why);
         } else {
           slot.result = CountOneFile(slot.path, *slot.rule, m_registry, m_statisticsMode);
         }
@@ -482,12 +490,13 @@ std::unique_ptr<FileStatistics> CountFileVisitor::CountNow(const std::string& pa
     return record;
   }
   bool readable = true;
+  std::string why;
   std::unique_ptr<FileStatistics> record =
-      CountOneBlob(path, *blob, rule, m_registry, m_statisticsMode, &readable);
+      CountOneBlob(path, *blob, rule, m_registry, m_statisticsMode, &readable, &why);
   if (readable) {
     m_blobCounts.emplace(key, *record);
   } else {
-    m_unreadable.push_back(path);
+    m_unreadable.push_back(UnreadableText(path, why));
   }
   return record;
 }
@@ -584,8 +593,9 @@ int CountFileVisitor::DeliverOldest() {
   const CFileTypeRule& rule = *m_pool->OldestRule();
   std::string newBlob;
   if (const BlobRef* blob = m_pool->OldestNewBlob()) newBlob = blob->oid + ":" + std::to_string(rule.languageType);
+  std::string why;
   try {
-    record = m_pool->TakeOldest(&readable);
+    record = m_pool->TakeOldest(&readable, &why);
   } catch (const std::bad_alloc&) {
     // The counting thread's memory is given back by now; the worker says
     // which file it was.
@@ -596,7 +606,7 @@ int CountFileVisitor::DeliverOldest() {
     if (readable) {
       m_blobCounts.emplace(newBlob, *record);
     } else {
-      m_unreadable.push_back(record->path);
+      m_unreadable.push_back(UnreadableText(record->path, why));
     }
   }
   Deliver(std::move(record), rule);
@@ -730,7 +740,7 @@ int CountWorkerProc(std::unique_ptr<CountJob> job, CountHost& host) {
         // fails, naming the first such file.
         result = EIO;
         failedFolder = folder;
-        message = "the contents of " + count.UnreadableBlobs()[unreadableBefore] + " cannot be read (a damaged repository?)";
+        message = "the contents of " + count.UnreadableBlobs()[unreadableBefore];
       }
       ReportFolder(host, true, folder, result, failedFolder, message);
       if (result < 0) break;

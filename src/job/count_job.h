@@ -102,6 +102,7 @@ class CountFileVisitor : public FileVisitor {
   int VisitContent(const std::string& path, const CFileTypeRule& rule, const BlobRef& blob) override;
   int VisitPending(const std::string& path, const HeadQuery& query) override;
   // Blobs that could not be read (counted as empty).
+  // Each blob that could not be read: its path and why.
   const std::vector<std::string>& UnreadableBlobs() const { return m_unreadable; }
   // Files whose progress message has been sent.
   int GetCount() const override { return m_nCount; }

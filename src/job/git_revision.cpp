@@ -8,12 +8,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <limits>
 #include <unordered_map>
 #include <utility>
 
 #include "engine/counter_factory.h"
 #include "job/dir_enum.h"
 #include "job/file_type_matcher.h"
+#include "job/git_objects.h"
 #include "job/git_work_tree.h"
 #include "job/walk_filter.h"
 #include "platform/trace.h"
@@ -236,6 +238,18 @@ bool ResolveLink(git_repository* repo, git_tree* root, std::string folder, const
   return false;
 }
 
+// The bytes of a blob, at most `limit` of them; false with the reason.
+bool ReadBlobBytes(const BlobRef& ref, gitobjects::Bytes& bytes, std::string& why,
+                   std::size_t limit = std::numeric_limits<std::size_t>::max());
+
+// The rule a blob's first bytes choose, as for a file on disk whose name
+// decides nothing.
+const CFileTypeRule* RuleByHead(const CFileTypeMatcher& matcher, const BlobRef& blob, gitobjects::Bytes& head) {
+  std::string why;
+  if (!ReadBlobBytes(blob, head, why, CFileTypeMatcher::kFirstLineBytes)) return nullptr;
+  return matcher.FindByHead(head);
+}
+
 }  // namespace
 
 int CGitRevisionTree::Walk(const std::string& displayRoot, const CFileTypeRuleList& rules, bool includeSubfolders,
@@ -245,6 +259,7 @@ int CGitRevisionTree::Walk(const std::string& displayRoot, const CFileTypeRuleLi
   const CFileTypeMatcher matcher(rules);
   std::string scratch;
   std::string path;
+  gitobjects::Bytes head;
   const std::string base = displayRoot.empty() || displayRoot.back() == '/' ? displayRoot : displayRoot + "/";
 
   if (!impl.folder.ptr) {
@@ -311,10 +326,7 @@ int CGitRevisionTree::Walk(const std::string& displayRoot, const CFileTypeRuleLi
         // As on disk: a name no rule accepts may be a script, one with an
         // extension only when it is executable.
         if (std::strchr(name, '.') && mode != GIT_FILEMODE_BLOB_EXECUTABLE) continue;
-        Blob blob;
-        if (git_blob_lookup(blob.out(), repo, &oid) != 0) continue;
-        rule = matcher.FindByHead(std::string_view(static_cast<const char*>(git_blob_rawcontent(blob.ptr)),
-                                                   static_cast<std::size_t>(git_blob_rawsize(blob.ptr))));
+        rule = RuleByHead(matcher, BlobRef{m_gitdir, Hex(&oid)}, head);
         if (!rule) continue;
       }
       path.assign(base).append(current.below).append(name);
@@ -330,60 +342,111 @@ int CGitRevisionTree::Walk(const std::string& displayRoot, const CFileTypeRuleLi
 
 namespace {
 
-// Each counting thread reads blobs through a repository of its own.
-class ThreadRepos {
+// Blobs are read by each thread through a reader of its own on the object
+// store all threads share; libgit2 answers only for objects the store does
+// not hold (alternates, packs of a kind it does not read).
+class ThreadObjects {
  public:
-  ~ThreadRepos() {
-    for (auto& [gitdir, repo] : m_repos) git_repository_free(repo);
+  ~ThreadObjects() {
+    for (auto& [gitdir, entry] : m_repos) {
+      if (entry.repo) git_repository_free(entry.repo);
+    }
   }
-  git_repository* Get(const std::string& gitdir) {
-    auto it = m_repos.find(gitdir);
-    if (it != m_repos.end()) return it->second;
-    git_repository* repo = nullptr;
-    if (git_repository_open_ext(&repo, gitdir.c_str(), GIT_REPOSITORY_OPEN_NO_SEARCH, nullptr) != 0) return nullptr;
-    m_repos.emplace(gitdir, repo);
-    return repo;
+
+  bool Read(const BlobRef& ref, gitobjects::Bytes& bytes, std::string& why, std::size_t limit) {
+    uint8_t oid[gitobjects::kOidBytes];
+    if (!gitobjects::ParseOid(ref.oid, oid)) {
+      why = "'" + ref.oid + "' is not an object id";
+      return false;
+    }
+    Entry& entry = m_repos[ref.gitdir];
+    if (!entry.reader && entry.storeError.empty()) {
+      if (auto store = gitobjects::CGitObjectStore::Shared(ref.gitdir, entry.storeError)) {
+        entry.reader = std::make_unique<gitobjects::CGitObjectReader>(std::move(store));
+      }
+    }
+    if (entry.reader) {
+      gitobjects::ObjectType type = gitobjects::ObjectType::None;
+      switch (entry.reader->Read(oid, type, bytes, why, limit)) {
+        case gitobjects::CGitObjectReader::Result::Ok:
+          if (type == gitobjects::ObjectType::Blob) return true;
+          why = "the object " + ref.oid + " is not a file's contents";
+          return false;
+        case gitobjects::CGitObjectReader::Result::Damaged:
+          return false;
+        case gitobjects::CGitObjectReader::Result::Missing:
+          break;
+      }
+    }
+    if (!entry.repoTried) {
+      entry.repoTried = true;
+      if (git_repository_open_ext(&entry.repo, ref.gitdir.c_str(), GIT_REPOSITORY_OPEN_NO_SEARCH, nullptr) != 0) {
+        entry.repo = nullptr;
+      }
+    }
+    git_oid gitOid;
+    Blob blob;
+    if (entry.repo && git_oid_fromstr(&gitOid, ref.oid.c_str()) == 0 &&
+        git_blob_lookup(blob.out(), entry.repo, &gitOid) == 0) {
+      const auto size = static_cast<std::size_t>(git_blob_rawsize(blob.ptr));
+      bytes.assign(static_cast<const char*>(git_blob_rawcontent(blob.ptr)), std::min(size, limit));
+      return true;
+    }
+    why = "the object " + ref.oid + " is missing";
+    const std::string& problems = entry.reader ? entry.reader->Store().Problems() : entry.storeError;
+    if (!problems.empty()) why += " (" + problems + ")";
+    return false;
   }
 
  private:
-  std::unordered_map<std::string, git_repository*> m_repos;
+  struct Entry {
+    std::unique_ptr<gitobjects::CGitObjectReader> reader;
+    std::string storeError;
+    git_repository* repo = nullptr;
+    bool repoTried = false;
+  };
+  std::unordered_map<std::string, Entry> m_repos;
 };
+
+bool ReadBlobBytes(const BlobRef& ref, gitobjects::Bytes& bytes, std::string& why, std::size_t limit) {
+  GitLibraryInit();
+  thread_local ThreadObjects objects;
+  return objects.Read(ref, bytes, why, limit);
+}
 
 }  // namespace
 
 std::unique_ptr<FileStatistics> CountOneBlob(const std::string& path, const BlobRef& ref, const CFileTypeRule& rule,
-                                             const CLangGrammarRegistry& registry, int32_t mode, bool* readable) {
-  GitLibraryInit();
-  thread_local ThreadRepos repos;
-  git_repository* repo = repos.Get(ref.gitdir);
-  git_oid oid;
-  Blob blob;
-  if (!repo || git_oid_fromstr(&oid, ref.oid.c_str()) != 0 || git_blob_lookup(blob.out(), repo, &oid) != 0) {
-    brindle::Trace("Blob %s of %s not read: %s", ref.oid.c_str(), path.c_str(), GitMessage().c_str());
+                                             const CLangGrammarRegistry& registry, int32_t mode, bool* readable,
+                                             std::string* why) {
+  // Kept between blobs: fresh memory for each would be paid in page faults.
+  thread_local gitobjects::Bytes bytes;
+  std::string problem;
+  if (!ReadBlobBytes(ref, bytes, problem)) {
+    brindle::Trace("Blob %s of %s not read: %s", ref.oid.c_str(), path.c_str(), problem.c_str());
     if (readable) *readable = false;
+    if (why) *why = std::move(problem);
     std::unique_ptr<FileStatistics> record = CountOneBuffer(path, std::string_view(), rule, registry, mode);
     MarkNotCounted(*record, EIO);
     return record;
   }
   if (readable) *readable = true;
-  const std::string_view data(static_cast<const char*>(git_blob_rawcontent(blob.ptr)),
-                              static_cast<std::size_t>(git_blob_rawsize(blob.ptr)));
-  return CountOneBuffer(path, data, rule, registry, mode);
+  std::unique_ptr<FileStatistics> record = CountOneBuffer(path, bytes, rule, registry, mode);
+  if (bytes.capacity() > (std::size_t{64} << 20)) bytes.Release();
+  return record;
 }
 
 bool ReadBlob(const BlobRef& ref, std::string& bytes, int& error) {
-  GitLibraryInit();
-  thread_local ThreadRepos repos;
-  bytes.clear();
-  git_repository* repo = repos.Get(ref.gitdir);
-  git_oid oid;
-  Blob blob;
-  if (!repo || git_oid_fromstr(&oid, ref.oid.c_str()) != 0 || git_blob_lookup(blob.out(), repo, &oid) != 0) {
-    error = EIO;
-    return false;
+  std::string why;
+  gitobjects::Bytes blob;
+  if (ReadBlobBytes(ref, blob, why)) {
+    bytes.assign(blob.data(), blob.size());
+    return true;
   }
-  bytes.assign(static_cast<const char*>(git_blob_rawcontent(blob.ptr)), static_cast<std::size_t>(git_blob_rawsize(blob.ptr)));
-  return true;
+  brindle::Trace("Blob %s not read: %s", ref.oid.c_str(), why.c_str());
+  bytes.clear();
+  error = EIO;
+  return false;
 }
 
 bool ListRevisions(const std::string& folder, std::size_t recentCommits, std::vector<RevisionChoice>& choices,

@@ -59,11 +59,12 @@ class CGitRevisionTree {
 };
 
 // Counts a blob as the file `path` would be counted. Callable from any
-// thread (each opens the repository for itself). A blob that cannot be
-// read gives a record with zero counts and false in `readable`.
+// thread (each reads the repository's objects through a reader of its
+// own). A blob that cannot be read gives a record with zero counts, false in
+// `readable` and the reason in `why` (naming a damaged pack or file).
 std::unique_ptr<FileStatistics> CountOneBlob(const std::string& path, const BlobRef& blob, const CFileTypeRule& rule,
                                              const CLangGrammarRegistry& registry, int32_t mode,
-                                             bool* readable = nullptr);
+                                             bool* readable = nullptr, std::string* why = nullptr);
 
 // The bytes of a blob; callable from any thread. False with EIO in `error`
 // when the object cannot be read.
