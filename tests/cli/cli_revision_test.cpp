@@ -5,13 +5,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "cli_fixture.h"
 #include "json_value.h"
 #include "support/git_runner.h"
+#include "support/temp_dir.h"
 
 namespace cli_test {
 namespace {
@@ -186,6 +189,40 @@ TEST_F(CliRevision, ProblemsAreNamedAndNothingIsCounted) {
   const CliRun damaged = Run({"--json", "--rev", "HEAD", repo});
   EXPECT_EQ(damaged.status, 1);
   EXPECT_NE(damaged.err.find("new.c"), std::string::npos) << damaged.err;
+}
+
+TEST_F(CliRevision, ADamagedPackIsNamedAndTheRunFails) {
+  GitOk(repo, {"gc", "-q"});
+  const std::string oid = GitOk(repo, {"rev-parse", "HEAD:lib/new.c"}).substr(0, 40);
+  std::string packs = repo + "/.git/objects/pack/";
+  std::string idx;
+  for (const std::string& name : testing_support::FolderEntries(packs)) {
+    if (name.size() > 4 && name.substr(name.size() - 4) == ".idx") idx = packs + name;
+  }
+  ASSERT_FALSE(idx.empty());
+  // "<oid> blob <size> <size in pack> <offset>": a byte inside its data.
+  const std::string report = GitOk(repo, {"verify-pack", "-v", idx});
+  const std::size_t line = report.find(oid + " blob ");
+  ASSERT_NE(line, std::string::npos) << report;
+  std::istringstream fields(report.substr(line + 46));
+  std::size_t size = 0, packed = 0, offset = 0;
+  fields >> size >> packed >> offset;
+  const std::string pack = idx.substr(0, idx.size() - 4) + ".pack";
+  ASSERT_EQ(::chmod(pack.c_str(), 0644), 0);
+  std::fstream file(pack, std::ios::in | std::ios::out | std::ios::binary);
+  file.seekg(static_cast<std::streamoff>(offset + packed - 3));
+  const char byte = static_cast<char>(file.get() ^ 0x21);
+  file.seekp(static_cast<std::streamoff>(offset + packed - 3));
+  file.put(byte);
+  file.close();
+
+  const CliRun damaged = Run({"--json", "-j", "4", "--rev", "HEAD", repo});
+  EXPECT_EQ(damaged.status, 1);
+  EXPECT_NE(damaged.err.find("new.c"), std::string::npos) << damaged.err;
+  EXPECT_NE(damaged.err.find("the pack '" + pack + "' is damaged"), std::string::npos) << damaged.err;
+  // The other files of the pack still count as their checkout.
+  const CliRun others = Run({"--json", "--rev", "HEAD", repo + "/tools"});
+  EXPECT_EQ(others.status, 0) << others.err;
 }
 
 }  // namespace

@@ -1,0 +1,77 @@
+// Reads arbitrary bytes as a Git pack with its index, or as a delta on a
+// base: every object the index names is read through the delta chains it
+// leads to; each read gives the object or names the damage, within bounded
+// memory and time.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fuzz_support.h"
+#include "job/git_objects.h"
+
+namespace {
+
+uint32_t Be32(const uint8_t* p) {
+  return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
+}
+
+void ReadPack(const uint8_t* bytes, size_t size) {
+  // Four bytes give the index's length; the pack follows it.
+  if (size < 4) return;
+  const size_t idxSize = Be32(bytes);
+  if (idxSize > size - 4) return;
+  std::string error;
+  auto pack = gitobjects::CGitPack::FromBytes("fuzz.pack", std::string(reinterpret_cast<const char*>(bytes + 4), idxSize),
+                                              std::string(reinterpret_cast<const char*>(bytes + 4 + idxSize),
+                                                          size - 4 - idxSize),
+                                              error);
+  if (!pack) {
+    FuzzCheck(!error.empty(), "a refused pack is named");
+    return;
+  }
+  std::vector<std::unique_ptr<gitobjects::CGitPack>> packs;
+  packs.push_back(std::move(pack));
+  auto store = gitobjects::CGitObjectStore::OfPacks(std::move(packs));
+  const gitobjects::CGitPack& only = *store->Packs().front();
+  gitobjects::CGitObjectReader reader(store);
+  const size_t count = only.ObjectCount() < 64 ? only.ObjectCount() : 64;
+  for (size_t i = 0; i < count; ++i) {
+    for (const size_t limit : {SIZE_MAX, size_t{16}}) {
+      gitobjects::Bytes out;
+      gitobjects::ObjectType type = gitobjects::ObjectType::None;
+      std::string why;
+      const auto result = reader.Read(only.OidAt(i), type, out, why, limit);
+      if (result == gitobjects::CGitObjectReader::Result::Ok) {
+        FuzzCheck(type != gitobjects::ObjectType::None, "an object read has a type");
+        FuzzCheck(out.size() <= limit, "a head stays within its limit");
+      } else if (result == gitobjects::CGitObjectReader::Result::Damaged) {
+        FuzzCheck(!why.empty(), "a damaged object is named");
+      }  // Missing: an index out of order finds nothing, and so says nothing
+    }
+  }
+}
+
+void ReadDelta(const uint8_t* bytes, size_t size) {
+  // Two bytes give the base's length; the delta follows it.
+  if (size < 2) return;
+  const size_t baseSize = (size_t{bytes[0]} << 8) | bytes[1];
+  if (baseSize > size - 2) return;
+  const std::string_view base(reinterpret_cast<const char*>(bytes + 2), baseSize);
+  const std::string_view delta(reinterpret_cast<const char*>(bytes + 2 + baseSize), size - 2 - baseSize);
+  gitobjects::Bytes out;
+  std::string why;
+  if (!gitobjects::ApplyDelta(base, delta, out, why)) FuzzCheck(!why.empty(), "a refused delta says why");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
+  if (size == 0) return 0;
+  if (bytes[0] & 1) {
+    ReadDelta(bytes + 1, size - 1);
+  } else {
+    ReadPack(bytes + 1, size - 1);
+  }
+  return 0;
+}
