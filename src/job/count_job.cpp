@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <optional>
 #include <charconv>
 #include <cerrno>
 #include <cstdio>
@@ -483,7 +484,7 @@ int CountFileVisitor::PoolThreads() const { return m_pool ? m_pool->ThreadCount(
 std::unique_ptr<FileStatistics> CountFileVisitor::CountNow(const std::string& path, const CFileTypeRule& rule,
                                                            const BlobRef* blob) {
   if (!blob) return CountOneFile(path, rule, m_registry, m_statisticsMode);
-  const std::string key = blob->oid + ":" + std::to_string(rule.languageType);
+  const BlobKey key = KeyOf(*blob, rule.languageType);
   if (const auto it = m_blobCounts.find(key); it != m_blobCounts.end()) {
     auto record = std::make_unique<FileStatistics>(it->second);
     record->SetPath(path);
@@ -494,11 +495,31 @@ std::unique_ptr<FileStatistics> CountFileVisitor::CountNow(const std::string& pa
   std::unique_ptr<FileStatistics> record =
       CountOneBlob(path, *blob, rule, m_registry, m_statisticsMode, &readable, &why);
   if (readable) {
-    m_blobCounts.emplace(key, *record);
+    RememberBlob(key, *record);
   } else {
     m_unreadable.push_back(UnreadableText(path, why));
   }
   return record;
+}
+
+CountFileVisitor::BlobKey CountFileVisitor::KeyOf(const BlobRef& blob, int32_t language) {
+  BlobKey key;
+  blob.oid.copy(key.oid.data(), key.oid.size());
+  key.language = language;
+  return key;
+}
+
+std::size_t CountFileVisitor::BlobKeyHash::operator()(const BlobKey& key) const noexcept {
+  return std::hash<std::string_view>()(std::string_view(key.oid.data(), key.oid.size())) ^
+         static_cast<std::size_t>(key.language) * 0x9e3779b97f4a7c15u;
+}
+
+void CountFileVisitor::RememberBlob(const BlobKey& key, FileStatistics& record) {
+  // Kept without the path: each use sets its own.
+  std::string path = std::move(record.path);
+  record.path.clear();
+  m_blobCounts.emplace(key, record);
+  record.path = std::move(path);
 }
 
 bool CountFileVisitor::AskAt(const std::string& path) {
@@ -552,7 +573,7 @@ int CountFileVisitor::Submit(const std::string& path, const CFileTypeRule* rule,
   if (m_pool->Full() && DeliverOldest() < 0) return -1;
   const FileStatistics* cached = nullptr;
   if (blob) {
-    const auto it = m_blobCounts.find(blob->oid + ":" + std::to_string(rule->languageType));
+    const auto it = m_blobCounts.find(KeyOf(*blob, rule->languageType));
     if (it != m_blobCounts.end()) cached = &it->second;
   }
   m_pool->Submit(path, rule, head, blob, cached);
@@ -591,8 +612,8 @@ int CountFileVisitor::DeliverOldest() {
   }
   if (!AskNext(m_pool->OldestPath())) return -1;
   const CFileTypeRule& rule = *m_pool->OldestRule();
-  std::string newBlob;
-  if (const BlobRef* blob = m_pool->OldestNewBlob()) newBlob = blob->oid + ":" + std::to_string(rule.languageType);
+  std::optional<BlobKey> newBlob;
+  if (const BlobRef* blob = m_pool->OldestNewBlob()) newBlob = KeyOf(*blob, rule.languageType);
   std::string why;
   try {
     record = m_pool->TakeOldest(&readable, &why);
@@ -600,11 +621,11 @@ int CountFileVisitor::DeliverOldest() {
     // The counting thread's memory is given back by now; the worker says
     // which file it was.
     record = OutOfMemoryRecord(m_info.path, rule);
-    newBlob.clear();  // nothing to remember for the blob
+    newBlob.reset();  // nothing to remember for the blob
   }
-  if (!newBlob.empty()) {
+  if (newBlob) {
     if (readable) {
-      m_blobCounts.emplace(newBlob, *record);
+      RememberBlob(*newBlob, *record);
     } else {
       m_unreadable.push_back(UnreadableText(record->path, why));
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -137,8 +138,20 @@ class CountFileVisitor : public FileVisitor {
   bool m_stopped = false;  // a progress answer stopped the job
   ProgressInfo m_info;
   std::unique_ptr<Pool> m_pool;
-  // Counts of the blobs met so far, by object name and language.
-  std::unordered_map<std::string, FileStatistics> m_blobCounts;
+  // Counts of the blobs met so far (without a path), by object name and
+  // language: keys and values that need no memory of their own, as a large
+  // revision meets tens of thousands.
+  struct BlobKey {
+    std::array<char, 64> oid{};
+    int32_t language = 0;
+    bool operator==(const BlobKey&) const = default;
+  };
+  struct BlobKeyHash {
+    std::size_t operator()(const BlobKey& key) const noexcept;
+  };
+  static BlobKey KeyOf(const BlobRef& blob, int32_t language);
+  void RememberBlob(const BlobKey& key, FileStatistics& record);
+  std::unordered_map<BlobKey, FileStatistics, BlobKeyHash> m_blobCounts;
   std::vector<std::string> m_unreadable;
 };
 

@@ -260,6 +260,7 @@ int CGitRevisionTree::Walk(const std::string& displayRoot, const CFileTypeRuleLi
   std::string scratch;
   std::string path;
   gitobjects::Bytes head;
+  BlobRef blob{m_gitdir, std::string(GIT_OID_HEXSZ, '0')};
   const std::string base = displayRoot.empty() || displayRoot.back() == '/' ? displayRoot : displayRoot + "/";
 
   if (!impl.folder.ptr) {
@@ -322,15 +323,16 @@ int CGitRevisionTree::Walk(const std::string& displayRoot, const CFileTypeRuleLi
       if (mode == GIT_FILEMODE_LINK && !ResolveLink(repo, impl.root.ptr, fromRoot, git_tree_entry_id(entry), oid, mode)) {
         continue;
       }
+      git_oid_fmt(blob.oid.data(), &oid);
       if (!rule) {
         // As on disk: a name no rule accepts may be a script, one with an
         // extension only when it is executable.
         if (std::strchr(name, '.') && mode != GIT_FILEMODE_BLOB_EXECUTABLE) continue;
-        rule = RuleByHead(matcher, BlobRef{m_gitdir, Hex(&oid)}, head);
+        rule = RuleByHead(matcher, blob, head);
         if (!rule) continue;
       }
       path.assign(base).append(current.below).append(name);
-      const int result = visitor.VisitContent(path, *rule, BlobRef{m_gitdir, Hex(&oid)});
+      const int result = visitor.VisitContent(path, *rule, blob);
       if (result < 0) {
         brindle::Trace("FileVisitor request to quit\n");
         return result;
