@@ -72,7 +72,7 @@ for what in sparse lines; do
   for j in 1 "$threads"; do
     read -r rss wall status < <(measure -j "$j" "$work/$what")
     # Beyond the small tree, per thread that had a file to count.
-    per=$(( (rss - base[$j]) / 1024 / (j < busy ? j : busy) ))
-    printf '%-34s %7d %10d %10s %12d %5s %s\n' "$label" "$j" $((rss / 1024)) "$wall" "$per" "$status" "$(counted)"
+    per=$(awk -v d=$((rss - base[$j])) -v n=$((j < busy ? j : busy)) 'BEGIN { printf "%.1f", d / 1024 / n }')
+    printf '%-34s %7d %10d %10s %12s %5s %s\n' "$label" "$j" $((rss / 1024)) "$wall" "$per" "$status" "$(counted)"
   done
 done
