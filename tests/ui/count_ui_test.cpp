@@ -1,4 +1,5 @@
 // The Start command, the Qt host of the count job and the progress dialog.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -442,6 +443,53 @@ TEST_F(CountHostTest, TheDialogKeepsTheWindowDisabledAndRowsArriveWhileTheCountR
   EXPECT_TRUE(m_window.isEnabled());
 }
 
+// Files that fail to open because the limit of open files is reached are
+// not read, and the window is told that the limit was the reason; other
+// failures do not say so.
+TEST_F(CountHostTest, FilesStoppedByTheLimitOfOpenFilesAreSaidToBe) {
+  MakeTree(60);
+  ASSERT_EQ(::symlink("/proc/self/mem", (m_dir / "tree/memory.c").c_str()), 0);
+  for (const bool exhausted : {false, true}) {
+    auto host = MakeHost<ScriptedHost>();
+    host->holdAtIndex = 20;
+    int64_t unread = -1;
+    bool limit = !exhausted;
+    host->SetNotReadHandler([&](int64_t files, int64_t folders, bool openFilesLimit) {
+      unread = files + folders;
+      limit = openFilesLimit;
+    });
+    QSignalSpy ended(host.get(), &CQtCountHost::countEnded);
+    ASSERT_TRUE(host->Start(Job(1)));
+    ASSERT_TRUE(WaitUntil([&] { return host->holding.load(); }));
+    struct rlimit saved;
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    // No descriptor is left for the rest of the count: the few the limit
+    // still allows are taken.
+    std::vector<int> taken;
+    if (exhausted) {
+      struct rlimit tight = saved;
+      tight.rlim_cur = saved.rlim_cur - static_cast<rlim_t>(FreeDescriptors()) + 8;
+      ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+      for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) taken.push_back(fd);
+    }
+    host->release = true;
+    const bool over = WaitForEnd(*host, ended);
+    for (const int fd : taken) ::close(fd);
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+    ASSERT_TRUE(over);
+    EXPECT_EQ(limit, exhausted);
+    // /proc/self/mem reads with EIO either way; past file 20 the files and
+    // folders still to open fail too once no descriptor is left.
+    if (exhausted) {
+      EXPECT_GT(unread, 1);
+      EXPECT_LT(m_table.GetRowCount(), 60);
+    } else {
+      EXPECT_EQ(unread, 1);
+    }
+    m_table.ClearRows();
+  }
+}
+
 // The niceness of each thread of this process with the given name.
 std::vector<int> NicenessOfThreads(const std::string& name) {
   std::vector<int> found;
@@ -783,6 +831,10 @@ TEST_F(MainWindowCountTest, TheSummarySaysHowManyFilesAndFoldersCouldNotBeRead) 
 
   dlg->FindAction(ID_FILE_CLEAR_RESULT)->trigger();
   EXPECT_EQ(panel->SummaryNote()->text(), "");
+  // When the limit of open files stopped them, the note says what to change.
+  panel->ShowNotRead(3, 0, true);
+  EXPECT_EQ(panel->SummaryNote()->text(),
+            "Incomplete: 3 files could not be read, not counted. The limit of open files is too low (ulimit -n).");
 }
 
 TEST_F(MainWindowCountTest, ExportCommandsWriteTheCountedRows) {

@@ -277,13 +277,16 @@ void CMainPanelDlg::ShowSummary() {
   m_summaryGrid->ShowSummary(m_summary);
 }
 
-void CMainPanelDlg::ShowNotRead(int64_t files, int64_t folders) {
+void CMainPanelDlg::ShowNotRead(int64_t files, int64_t folders, bool openFilesLimit) {
   QStringList parts;
   if (files > 0) parts << (files == 1 ? QStringLiteral("1 file") : QStringLiteral("%1 files").arg(files));
   if (folders > 0) parts << (folders == 1 ? QStringLiteral("1 folder") : QStringLiteral("%1 folders").arg(folders));
   m_notReadNote = parts.isEmpty() ? QString()
                                   : QStringLiteral("Incomplete: %1 could not be read, not counted.")
                                         .arg(parts.join(QStringLiteral(" and ")));
+  if (!m_notReadNote.isEmpty() && openFilesLimit) {
+    m_notReadNote += QStringLiteral(" The limit of open files is too low (ulimit -n).");
+  }
   UpdateSummaryNote();
 }
 

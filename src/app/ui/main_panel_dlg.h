@@ -80,7 +80,7 @@ class CMainPanelDlg : public QWidget {
   void ShowSummary();
   // Says in the summary's note how many files and folders the last count
   // could not read (its totals leave them out); nothing when none.
-  void ShowNotRead(int64_t files, int64_t folders);
+  void ShowNotRead(int64_t files, int64_t folders, bool openFilesLimit = false);
   // The files the last count skipped because they are not text.
   void ShowSkipped(int64_t files);
 

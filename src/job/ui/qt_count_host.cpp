@@ -13,6 +13,12 @@
 #include "job/ui/progress_dlg.h"
 #include "reports/result_table.h"
 
+namespace {
+
+bool IsOpenFilesLimit(int error) { return error == EMFILE || error == ENFILE; }
+
+}  // namespace
+
 struct CQtCountHost::PendingCall {
   bool done = false;
 };
@@ -46,6 +52,7 @@ bool CQtCountHost::Start(std::unique_ptr<CountJob> job) {
   if (m_running || m_worker.joinable()) return false;
   m_cancelled = false;
   m_unreadFiles = m_unreadFolders = 0;
+  m_openFilesLimit = false;
   m_worker = StartCountWorker(std::move(job), *this);
   m_running = m_worker.joinable();
   if (m_running && m_dialogParent && !m_watchedWindow) {
@@ -162,6 +169,7 @@ void CQtCountHost::FileNotCounted(std::unique_ptr<FileStatistics> record, const 
     ++m_skippedFiles;
   } else {
     ++m_unreadFiles;
+    if (record) m_openFilesLimit |= IsOpenFilesLimit(record->notCountedReason);
   }
 }
 
@@ -169,14 +177,18 @@ void CQtCountHost::FolderWalked(const FolderWalkResult& walk) {
   // A source folder that is not there is the window's own note.
   const bool missing = (walk.result == ENOENT || walk.result == ENOTDIR) &&
                        (walk.failedFolder.empty() || walk.failedFolder == walk.folder);
-  if (walk.countPhase && walk.result > 0 && !missing) ++m_unreadFolders;
+  if (walk.countPhase && walk.result > 0 && !missing) {
+    ++m_unreadFolders;
+    m_openFilesLimit |= IsOpenFilesLimit(walk.result);
+  }
 }
 
 void CQtCountHost::CountFinished(int32_t fileCount) {
-  CallOnWindowThread([this, fileCount, files = m_unreadFiles, folders = m_unreadFolders, skipped = m_skippedFiles] {
+  CallOnWindowThread([this, fileCount, files = m_unreadFiles, folders = m_unreadFolders, limit = m_openFilesLimit,
+                      skipped = m_skippedFiles] {
     MoveQueuedRecords();
     if (m_countFinished) m_countFinished(fileCount);
-    if (m_notRead) m_notRead(files, folders);
+    if (m_notRead) m_notRead(files, folders, limit);
     if (m_skipped) m_skipped(skipped);
   });
 }

@@ -62,8 +62,9 @@ class CQtCountHost : public QObject, public CountHost {
   // runs does this before the window closes.
   void CancelAndWait();
   // Called on the window thread right after the count-finished callback
-  // with the files and folders the count could not read.
-  void SetNotReadHandler(std::function<void(int64_t files, int64_t folders)> handler) {
+  // with the files and folders the count could not read, and whether the
+  // limit of open files was what stopped any of them.
+  void SetNotReadHandler(std::function<void(int64_t files, int64_t folders, bool openFilesLimit)> handler) {
     m_notRead = std::move(handler);
   }
   // Called on the window thread right after the not-read handler with the
@@ -114,12 +115,13 @@ class CQtCountHost : public QObject, public CountHost {
   QPointer<QWidget> m_watchedWindow;  // closing it waits for the count
   CResultTable& m_table;
   std::function<void(int32_t)> m_countFinished;
-  std::function<void(int64_t, int64_t)> m_notRead;
+  std::function<void(int64_t, int64_t, bool)> m_notRead;
   std::function<void(int64_t)> m_skipped;
   int64_t m_skippedFiles = 0;  // worker side, as the unread ones
   // Worker side until CountFinished hands them over.
   int64_t m_unreadFiles = 0;
   int64_t m_unreadFolders = 0;
+  bool m_openFilesLimit = false;
   const std::thread::id m_windowThread;
   std::thread m_worker;
   bool m_running = false;

@@ -133,7 +133,9 @@ void StartCount(CMainPanelDlg& panel) {
     panel.Summary().UpdateSummary(panel.ResultTable(), fileCount);
     panel.ShowSummary();
   };
-  window.notRead = [&panel](int64_t files, int64_t folders) { panel.ShowNotRead(files, folders); };
+  window.notRead = [&panel](int64_t files, int64_t folders, bool openFilesLimit) {
+    panel.ShowNotRead(files, folders, openFilesLimit);
+  };
   window.skipped = [&panel](int64_t files) { panel.ShowSkipped(files); };
   CQtCountHost* host = StartCountIn(window);
   // However the main window ends its run, the count ends before it.

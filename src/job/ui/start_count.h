@@ -21,9 +21,9 @@ struct CountWindow {
   std::function<void()> clearResults;
   // After the last file reached the table: the summary (UpdateSummary).
   std::function<void(int32_t fileCount)> countFinished;
-  // Right after countFinished: how many files and folders could not be read
-  // (optional).
-  std::function<void(int64_t files, int64_t folders)> notRead;
+  // Right after countFinished: how many files and folders could not be read,
+  // and whether the limit of open files stopped any of them (optional).
+  std::function<void(int64_t files, int64_t folders, bool openFilesLimit)> notRead;
   // Right after notRead: how many files were skipped as not text (optional).
   std::function<void(int64_t files)> skipped;
 };
