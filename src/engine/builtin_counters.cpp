@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/byte_scan.h"
+#include "engine/line_parts.h"
 #include "platform/stdio_ex_file.h"
 #include "platform/trace.h"
 
@@ -21,17 +22,20 @@ inline unsigned char NextByte(const unsigned char* s, std::size_t pos, std::size
   return pos + 1 < n ? s[pos + 1] : 0;
 }
 
-// Position of the next "*/" that starts at or after `pos`, or `n`.
-inline std::size_t FindCommentClose(const unsigned char* s, std::size_t pos, std::size_t n) {
-  while (pos < n) {
-    const void* star = std::memchr(s + pos, '*', n - pos);
-    if (!star) return n;
+// Position of the next "*/" that starts in [pos, end), or `end`; the bytes
+// up to `n` may be looked at.
+inline std::size_t FindCommentClose(const unsigned char* s, std::size_t pos, std::size_t end, std::size_t n) {
+  while (pos < end) {
+    const void* star = std::memchr(s + pos, '*', end - pos);
+    if (!star) return end;
     pos = static_cast<std::size_t>(static_cast<const unsigned char*>(star) - s);
     if (pos + 1 < n && s[pos + 1] == '/') return pos;
     ++pos;
   }
-  return n;
+  return end;
 }
+
+constexpr std::size_t kDone = CPartScanner::kDone;
 
 void TraceBadState(int32_t majorState) {
   brindle::Trace("Fatal Error! This should not happen. state.m_nMajorState = %d\n", majorState);
@@ -50,29 +54,36 @@ CApostropheCommentCounter::CApostropheCommentCounter(FileStatistics& record, int
 
 void CApostropheCommentCounter::ParseLine(std::string_view line, ParseState& state, bool& hasCode,
                                           bool& hasComment) {
+  LineScan scan;
+  scan.hasComment = state.m_nMajorState == 2;
+  ParseSpan(line, 0, line.size(), state, scan, nullptr);
+  hasCode = scan.hasCode;
+  hasComment = scan.hasComment;
+}
+
+std::size_t CApostropheCommentCounter::ParseSpan(std::string_view line, std::size_t pos, std::size_t end,
+                                                 ParseState& state, LineScan& scan, CLineLookahead*) {
   const unsigned char* s = Bytes(line);
-  const std::size_t n = line.size();
   int32_t major = state.m_nMajorState;
-  bool code = false;
-  bool comment = major == 2;
+  bool code = scan.hasCode;
+  bool comment = scan.hasComment;
   bool opened = false;
-  [&] {
-    std::size_t pos = 0;
-    while (pos < n) {
+  pos = [&] {
+    while (pos < end) {
       if (major == 0) {
-        pos = SkipCode(s, pos, n, kApostropheCodeStops, code);
-        if (pos >= n) return;
+        pos = SkipCode(s, pos, end, kApostropheCodeStops, code);
+        if (pos >= end) return pos;
         if (s[pos] == '\'') {
           comment = true;
-          return;
+          return kDone;
         }
         code = true;  // the opening double quote
         major = 1;
         opened = true;
         ++pos;
       } else if (major == 1) {
-        pos = SkipCode(s, pos, n, kQuotedStops, code);
-        if (pos >= n) return;
+        pos = SkipCode(s, pos, end, kQuotedStops, code);
+        if (pos >= end) return pos;
         code = true;
         if (s[pos] == '\\') {
           pos += 2;
@@ -85,11 +96,13 @@ void CApostropheCommentCounter::ParseLine(std::string_view line, ParseState& sta
         ++pos;
       }
     }
+    return pos;
   }();
-  hasCode = code;
-  hasComment = comment;
+  scan.hasCode = code;
+  scan.hasComment = comment;
   state.m_nMajorState = major;
   if (opened) state.m_nTokenIndex = 0;
+  return pos;
 }
 
 [[gnu::flatten]] void CApostropheCommentCounter::CountLines(CStdioExFile& file) { StandardLoop(*this, file); }
@@ -101,26 +114,34 @@ CSlashCommentCounter::CSlashCommentCounter(FileStatistics& record, int32_t mode)
 
 void CSlashCommentCounter::ParseLine(std::string_view line, ParseState& state, bool& hasCode,
                                      bool& hasComment) {
+  LineScan scan;
+  scan.hasComment = state.m_nMajorState == 2;
+  ParseSpan(line, 0, line.size(), state, scan, nullptr);
+  hasCode = scan.hasCode;
+  hasComment = scan.hasComment;
+}
+
+std::size_t CSlashCommentCounter::ParseSpan(std::string_view line, std::size_t pos, std::size_t end,
+                                            ParseState& state, LineScan& scan, CLineLookahead*) {
   const unsigned char* s = Bytes(line);
   const std::size_t n = line.size();
   const std::size_t last = n - 1;
   int32_t major = state.m_nMajorState;
-  bool code = false;
-  bool comment = major == 2;
+  bool code = scan.hasCode;
+  bool comment = scan.hasComment;
   bool opened = false;
-  [&] {
-    std::size_t pos = 0;
-    while (pos < n) {
+  pos = [&] {
+    while (pos < end) {
       switch (major) {
         case 0: {
-          pos = SkipCode(s, pos, n, kSlashCodeStops, code);
-          if (pos >= n) return;
+          pos = SkipCode(s, pos, end, kSlashCodeStops, code);
+          if (pos >= end) return pos;
           const unsigned char b = s[pos];
           if (b == '/') {
             const unsigned char next = NextByte(s, pos, n);
             if (next == '/') {
               comment = true;
-              return;
+              return kDone;
             }
             if (next == '*') {
               comment = true;
@@ -135,10 +156,10 @@ void CSlashCommentCounter::ParseLine(std::string_view line, ParseState& state, b
             // 'c' or '\c' is a literal; any other apostrophe is an ordinary byte.
             code = true;
             std::size_t q = pos + 1;
-            if (q >= last) return;
+            if (q >= last) return kDone;
             if (s[q] == '\\') {
               ++q;
-              if (q >= last) return;
+              if (q >= last) return kDone;
             }
             pos = s[q + 1] == '\'' ? q + 2 : pos + 1;
           } else if (b == '"') {
@@ -153,8 +174,8 @@ void CSlashCommentCounter::ParseLine(std::string_view line, ParseState& state, b
           break;
         }
         case 1:
-          pos = SkipCode(s, pos, n, kQuotedStops, code);
-          if (pos >= n) return;
+          pos = SkipCode(s, pos, end, kQuotedStops, code);
+          if (pos >= end) return pos;
           code = true;
           if (s[pos] == '\\') {
             pos += 2;
@@ -164,8 +185,8 @@ void CSlashCommentCounter::ParseLine(std::string_view line, ParseState& state, b
           }
           break;
         case 2:
-          pos = FindCommentClose(s, pos, n);
-          if (pos >= n) return;
+          pos = FindCommentClose(s, pos, end, n);
+          if (pos >= end) return pos;
           major = 0;
           pos += 2;
           break;
@@ -175,11 +196,13 @@ void CSlashCommentCounter::ParseLine(std::string_view line, ParseState& state, b
           break;
       }
     }
+    return pos;
   }();
-  hasCode = code;
-  hasComment = comment;
+  scan.hasCode = code;
+  scan.hasComment = comment;
   state.m_nMajorState = major;
   if (opened) state.m_nTokenIndex = -1;
+  return pos;
 }
 
 [[gnu::flatten]] void CSlashCommentCounter::CountLines(CStdioExFile& file) { StandardLoop(*this, file); }
@@ -192,6 +215,13 @@ CLeadingTokenCounter::CLeadingTokenCounter(FileStatistics& record, int32_t mode,
 void CLeadingTokenCounter::ParseLine(std::string_view line, ParseState&, bool& hasCode, bool& hasComment) {
   hasComment = line.size() >= m_token.size() && line.compare(0, m_token.size(), m_token) == 0;
   hasCode = !hasComment;
+}
+
+// The line's first bytes decide, and they are in its first window.
+std::size_t CLeadingTokenCounter::ParseSpan(std::string_view line, std::size_t, std::size_t, ParseState& state,
+                                            LineScan& scan, CLineLookahead*) {
+  ParseLine(line, state, scan.hasCode, scan.hasComment);
+  return kDone;
 }
 
 [[gnu::flatten]] void CLeadingTokenCounter::CountLines(CStdioExFile& file) { StandardLoop(*this, file); }
@@ -207,21 +237,7 @@ void CBlockFlagCounter::CountFile() {
 
 [[gnu::flatten]] void CBlockFlagCounter::CountLines(CStdioExFile& file) {
   m_bInBlockComment = false;
-  std::string_view line;
-  while (file.ReadLine(line)) {
-    AddLine(0);
-    line = TrimLine(line);
-    if (line.empty()) {
-      if (m_bInBlockComment) {
-        AddBlankInBlockComment();
-      } else {
-        AddLine(LineClass::Blank);
-      }
-      continue;
-    }
-    bool hasCode = false;
-    bool hasComment = false;
-    ParseLineBlockFlag(line, m_bInBlockComment, hasCode, hasComment);
+  const auto tally = [this](bool hasCode, bool hasComment) {
     if (hasCode && hasComment) {
       AddMixed();
     } else if (hasComment) {
@@ -231,32 +247,79 @@ void CBlockFlagCounter::CountFile() {
     } else {
       AddLine(LineClass::Blank);
     }
+  };
+  const auto tallyBlank = [this] {
+    if (m_bInBlockComment) {
+      AddBlankInBlockComment();
+    } else {
+      AddLine(LineClass::Blank);
+    }
+  };
+  std::string_view line;
+  while (file.ReadLine(line)) {
+    AddLine(0);
+    if (file.InLongLine()) [[unlikely]] {
+      struct Parts final : CPartScanner {
+        CBlockFlagCounter& self;
+        LineScan scan;
+        explicit Parts(CBlockFlagCounter& counter) : self(counter) { scan.hasComment = counter.m_bInBlockComment; }
+        std::size_t ScanPart(std::string_view window, std::size_t pos, std::size_t end, bool,
+                             CLineLookahead*) override {
+          return self.ParseSpanBlockFlag(window, pos, end, self.m_bInBlockComment, scan);
+        }
+      } parts(*this);
+      // As for a line held whole: the block-comment flag only changes once
+      // the line is known not to be blank.
+      if (ScanLongLine(file, 5, parts)) {
+        tally(parts.scan.hasCode, parts.scan.hasComment);
+      } else {
+        tallyBlank();
+      }
+      continue;
+    }
+    line = TrimLine(line);
+    if (line.empty()) {
+      tallyBlank();
+      continue;
+    }
+    bool hasCode = false;
+    bool hasComment = false;
+    ParseLineBlockFlag(line, m_bInBlockComment, hasCode, hasComment);
+    tally(hasCode, hasComment);
   }
   ReportReadError(file);
 }
 
 void CBlockFlagCounter::ParseLineBlockFlag(std::string_view line, bool& inBlockComment, bool& hasCode,
                                            bool& hasComment) {
+  LineScan scan;
+  scan.hasComment = inBlockComment;
+  ParseSpanBlockFlag(line, 0, line.size(), inBlockComment, scan);
+  hasCode = scan.hasCode;
+  hasComment = scan.hasComment;
+}
+
+std::size_t CBlockFlagCounter::ParseSpanBlockFlag(std::string_view line, std::size_t pos, std::size_t end,
+                                                  bool& inBlockComment, LineScan& scan) {
   const unsigned char* s = Bytes(line);
   const std::size_t n = line.size();
   const std::size_t last = n - 1;
   bool inBlock = inBlockComment;
-  bool comment = inBlock;
-  bool code = false;
-  bool inString = false;  // strings never span lines here
-  [&] {
-    std::size_t pos = 0;
-    while (pos < n) {
+  bool comment = scan.hasComment;
+  bool code = scan.hasCode;
+  bool inString = scan.inString;  // strings never span lines here
+  pos = [&] {
+    while (pos < end) {
       if (inBlock) {
         // Only "*/" matters inside a block comment.
-        pos = FindCommentClose(s, pos, n);
-        if (pos >= n) return;
+        pos = FindCommentClose(s, pos, end, n);
+        if (pos >= end) return pos;
         inBlock = false;
         pos += 2;
       } else if (inString) {
         // "/*", "*/" and apostrophes are ordinary code inside a string.
-        pos = SkipCode(s, pos, n, kQuotedStops, code);
-        if (pos >= n) return;
+        pos = SkipCode(s, pos, end, kQuotedStops, code);
+        if (pos >= end) return pos;
         code = true;
         if (s[pos] == '\\') {
           pos += 2;
@@ -266,14 +329,14 @@ void CBlockFlagCounter::ParseLineBlockFlag(std::string_view line, bool& inBlockC
         }
       } else {
         // "*/" outside a comment is ordinary code.
-        pos = SkipCode(s, pos, n, kSlashCodeStops, code);
-        if (pos >= n) return;
+        pos = SkipCode(s, pos, end, kSlashCodeStops, code);
+        if (pos >= end) return pos;
         const unsigned char b = s[pos];
         if (b == '/') {
           const unsigned char next = NextByte(s, pos, n);
           if (next == '/') {
             comment = true;
-            return;
+            return kDone;
           }
           if (next == '*') {
             inBlock = true;
@@ -286,11 +349,11 @@ void CBlockFlagCounter::ParseLineBlockFlag(std::string_view line, bool& inBlockC
         } else if (b == '\'') {
           code = true;
           std::size_t q = pos + 1;
-          if (q >= last) return;
+          if (q >= last) return kDone;
           if (s[q] == '\\') ++q;
-          if (q >= last) return;
+          if (q >= last) return kDone;
           ++q;
-          if (q >= last) return;
+          if (q >= last) return kDone;
           pos = s[q] == '\'' ? q + 1 : pos + 1;
         } else if (b == '"') {
           inString = true;
@@ -302,8 +365,11 @@ void CBlockFlagCounter::ParseLineBlockFlag(std::string_view line, bool& inBlockC
         }
       }
     }
+    return pos;
   }();
   inBlockComment = inBlock;
-  hasCode = code;
-  hasComment = comment;
+  scan.hasCode = code;
+  scan.hasComment = comment;
+  scan.inString = inString;
+  return pos;
 }

@@ -12,6 +12,9 @@ class CApostropheCommentCounter final : public CLineCounter {
  public:
   CApostropheCommentCounter(FileStatistics& record, int32_t mode);
   void ParseLine(std::string_view line, ParseState& state, bool& hasCode, bool& hasComment) override;
+  std::size_t ParseSpan(std::string_view line, std::size_t pos, std::size_t end, ParseState& state, LineScan& scan,
+                        CLineLookahead* lookahead) override;
+  std::size_t SpanLookahead() const override { return 2; }
   void CountLines(CStdioExFile& file) override;
 };
 
@@ -20,6 +23,11 @@ class CSlashCommentCounter final : public CLineCounter {
  public:
   CSlashCommentCounter(FileStatistics& record, int32_t mode);
   void ParseLine(std::string_view line, ParseState& state, bool& hasCode, bool& hasComment) override;
+  std::size_t ParseSpan(std::string_view line, std::size_t pos, std::size_t end, ParseState& state, LineScan& scan,
+                        CLineLookahead* lookahead) override;
+  // A character literal: the apostrophe, a backslash, one byte and the
+  // closing apostrophe, and the byte after it.
+  std::size_t SpanLookahead() const override { return 5; }
   void CountLines(CStdioExFile& file) override;
 };
 
@@ -28,6 +36,9 @@ class CLeadingTokenCounter final : public CLineCounter {
  public:
   CLeadingTokenCounter(FileStatistics& record, int32_t mode, std::string token);
   void ParseLine(std::string_view line, ParseState& state, bool& hasCode, bool& hasComment) override;
+  std::size_t ParseSpan(std::string_view line, std::size_t pos, std::size_t end, ParseState& state, LineScan& scan,
+                        CLineLookahead* lookahead) override;
+  std::size_t SpanLookahead() const override { return m_token.size() + 1; }
   void CountLines(CStdioExFile& file) override;
 
  private:
@@ -42,6 +53,9 @@ class CBlockFlagCounter final : public CLineCounter {
   void CountLines(CStdioExFile& file) override;
   virtual void ParseLineBlockFlag(std::string_view line, bool& inBlockComment, bool& hasCode,
                                   bool& hasComment);
+  // ParseLineBlockFlag over line[pos, end), as ParseSpan.
+  std::size_t ParseSpanBlockFlag(std::string_view line, std::size_t pos, std::size_t end, bool& inBlockComment,
+                                 LineScan& scan);
 
  private:
   bool m_bInBlockComment = false;

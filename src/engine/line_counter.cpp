@@ -23,7 +23,8 @@ void CLineCounter::NoteLineClass(int lineClass) {
 void CLineCounter::CountFile() { OpenAndCount(false); }
 
 void CLineCounter::OpenAndCount(bool traceLineEnd) {
-  CStdioExFile file;
+  CStdioExFile file(m_blockSize);
+  file.SetLongLineParts(true);
   if (!file.Open(m_record.path)) {
     if (traceLineEnd) {
       brindle::Trace("Failed to Open file %s\n", m_record.path.c_str());
@@ -45,13 +46,16 @@ void CLineCounter::OpenAndCount(bool traceLineEnd) {
 }
 
 void CLineCounter::CountOpened(CStdioExFile& file, std::string_view head) {
+  // However the file was opened, no line of it is held whole.
+  file.SetLongLineParts(true);
   const auto* bytes = reinterpret_cast<const unsigned char*>(head.data());
   if (head.size() >= 2 && ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF))) {
-    file.Close();
-    CountUtf16(bytes[0] == 0xFE);
-    return;
-  }
-  if (std::memchr(head.data(), 0, head.size()) != nullptr) {
+    if (!file.StartUtf16(bytes[0] == 0xFE)) {
+      MarkNotCounted(m_record, file.Error());
+      file.Close();
+      return;
+    }
+  } else if (std::memchr(head.data(), 0, head.size()) != nullptr) {
     file.Close();
     m_record.notCounted = NotCounted::NotText;
     return;
@@ -60,57 +64,6 @@ void CLineCounter::CountOpened(CStdioExFile& file, std::string_view head) {
   // Part of a file is not its count: the lines after the error are unknown.
   if (file.Error() != 0) MarkNotCounted(m_record, file.Error());
   file.Close();
-}
-
-void CLineCounter::CountUtf16(bool bigEndian) {
-  std::string raw;
-  int error = 0;
-  if (!brindle::ReadWholeFile(m_record.path, raw, &error)) {
-    MarkNotCounted(m_record, error);
-    return;
-  }
-  std::string text;
-  text.reserve(raw.size() + raw.size() / 2);
-  const auto unit = [&](std::size_t i) {
-    const auto a = static_cast<unsigned char>(raw[i]);
-    const auto b = static_cast<unsigned char>(raw[i + 1]);
-    return static_cast<uint32_t>(bigEndian ? (a << 8 | b) : (b << 8 | a));
-  };
-  const auto put = [&](uint32_t c) {
-    if (c < 0x80) {
-      text.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-      text.push_back(static_cast<char>(0xC0 | c >> 6));
-      text.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-      text.push_back(static_cast<char>(0xE0 | c >> 12));
-      text.push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
-      text.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-      text.push_back(static_cast<char>(0xF0 | c >> 18));
-      text.push_back(static_cast<char>(0x80 | (c >> 12 & 0x3F)));
-      text.push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
-      text.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-  };
-  // After the mark; a lone surrogate or an odd last byte becomes U+FFFD.
-  std::size_t i = 2;
-  for (; i + 1 < raw.size(); i += 2) {
-    const uint32_t c = unit(i);
-    if (c >= 0xD800 && c < 0xDC00 && i + 3 < raw.size()) {
-      const uint32_t low = unit(i + 2);
-      if (low >= 0xDC00 && low < 0xE000) {
-        put(0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00));
-        i += 2;
-        continue;
-      }
-    }
-    put(c >= 0xD800 && c < 0xE000 ? 0xFFFD : c);
-  }
-  if (i < raw.size()) put(0xFFFD);
-  CStdioExFile memory;
-  memory.OpenMemory(text);
-  CountLines(memory);
 }
 
 void MarkNotCounted(FileStatistics& record, int error) {
@@ -122,6 +75,19 @@ void MarkNotCounted(FileStatistics& record, int error) {
 void CLineCounter::ParseLine(std::string_view, ParseState&, bool& hasCode, bool& hasComment) {
   hasCode = false;
   hasComment = false;
+}
+
+std::size_t CLineCounter::ParseSpan(std::string_view line, std::size_t pos, std::size_t end, ParseState& state,
+                                    LineScan& scan, CLineLookahead*) {
+  const std::string_view piece = TrimLine(line.substr(pos, end - pos));
+  if (!piece.empty()) {
+    bool hasCode = false;
+    bool hasComment = false;
+    ParseLine(piece, state, hasCode, hasComment);
+    scan.hasCode = scan.hasCode || hasCode;
+    scan.hasComment = scan.hasComment || hasComment;
+  }
+  return end;
 }
 
 void CLineCounter::CountLines(CStdioExFile& file) { StandardLoop(*this, file); }

@@ -10,6 +10,7 @@
 #endif
 
 #include "engine/file_statistics.h"
+#include "engine/line_parts.h"
 #include "platform/stdio_ex_file.h"
 
 namespace engine_detail {
@@ -45,6 +46,14 @@ inline std::string_view TrimLine(std::string_view line) {
   return line.substr(begin, end - begin);
 }
 
+// What the scan of one line has found so far; a line read in parts carries
+// it from one part to the next.
+struct LineScan {
+  bool hasCode = false;
+  bool hasComment = false;
+  bool inString = false;  // a string opened on this line (counters whose strings end with the line)
+};
+
 // The record holds no counts: `error` (an errno value) kept the file from
 // being read.
 void MarkNotCounted(FileStatistics& record, int error);
@@ -67,6 +76,15 @@ class CLineCounter {
   void CountOpened(CStdioExFile& file, std::string_view head);
   // `line` is trimmed and non-empty; sets both flags.
   virtual void ParseLine(std::string_view line, ParseState& state, bool& hasCode, bool& hasComment);
+  // Scans line[pos, end) of a trimmed line into `scan`, as ParseLine scans
+  // a whole line (which is ParseSpan from 0 to its size): a window of a
+  // line too long to hold (see CPartScanner::ScanPart for the contract).
+  // This one hands each window to ParseLine as a line of its own, for
+  // parsers that only know whole lines; the counters replace it.
+  virtual std::size_t ParseSpan(std::string_view line, std::size_t pos, std::size_t end, ParseState& state,
+                                LineScan& scan, CLineLookahead* lookahead);
+  // How many bytes from a position ParseSpan may look at.
+  virtual std::size_t SpanLookahead() const { return 1; }
   virtual void AddLine(int lineClass);
   virtual void AddBlankInBlockComment();
   virtual void AddBlankInString();
@@ -77,6 +95,10 @@ class CLineCounter {
   virtual void CountLines(CStdioExFile& file);
 
   FileStatistics& Record() { return m_record; }
+
+  // The size of the reader's block in CountFile. Lines longer than it are
+  // read in parts; other sizes than the default are for tests.
+  void SetReadBlockSize(std::size_t size) { m_blockSize = size; }
 
   // A file with a NUL byte among this many first bytes is not text (unless
   // it is UTF-16 with a byte order mark).
@@ -98,15 +120,16 @@ class CLineCounter {
   // What CountFile does; the trace line of a file that does not open ends
   // with a line feed when asked to.
   void OpenAndCount(bool traceLineEnd);
-  // A file in UTF-16 with its byte order mark: decoded to UTF-8 and counted
-  // from memory.
-  void CountUtf16(bool bigEndian);
+  // The scanner of a long line for a counter with the standard ParseSpan.
+  template <class Counter>
+  class SpanParts;
 
   // After a reading loop: the trace line of a read error, if one ended it.
   void ReportReadError(const CStdioExFile& file) const;
 
   FileStatistics& m_record;
   int32_t m_mode;
+  std::size_t m_blockSize = CStdioExFile::kReadSize;
 
  private:
   void NoteLineClass(int lineClass);
@@ -162,32 +185,65 @@ inline void CLineCounter::AddMixed() {
 }
 
 template <class Counter>
+class CLineCounter::SpanParts final : public CPartScanner {
+ public:
+  SpanParts(Counter& counter, ParseState& state, LineScan& scan)
+      : m_counter(counter), m_state(state), m_scan(scan) {}
+  std::size_t ScanPart(std::string_view window, std::size_t pos, std::size_t end, bool,
+                       CLineLookahead* lookahead) override {
+    return m_counter.ParseSpan(window, pos, end, m_state, m_scan, lookahead);
+  }
+
+ private:
+  Counter& m_counter;
+  ParseState& m_state;
+  LineScan& m_scan;
+};
+
+template <class Counter>
 void CLineCounter::StandardLoop(Counter& self, CStdioExFile& file) {
   ParseState state;
   const bool stringSpansLines = (self.Mode() & StatisticsMode::StringSpansLines) != 0;
-  std::string_view line;
-  while (file.ReadLine(line)) {
-    self.AddLine(0);
-    if (state.m_nMajorState == 1 && !stringSpansLines) state.m_nMajorState = 0;
-    line = TrimLine(line);
-    if (line.empty()) {
-      if (state.m_nMajorState == 2) {
-        self.AddBlankInBlockComment();
-      } else if (state.m_nMajorState == 1) {
-        self.AddBlankInString();
-      } else {
-        self.AddLine(LineClass::Blank);
-      }
-      continue;
+  const auto tallyBlank = [&] {
+    if (state.m_nMajorState == 2) {
+      self.AddBlankInBlockComment();
+    } else if (state.m_nMajorState == 1) {
+      self.AddBlankInString();
+    } else {
+      self.AddLine(LineClass::Blank);
     }
-    bool hasCode = false;
-    bool hasComment = false;
-    self.ParseLine(line, state, hasCode, hasComment);
+  };
+  const auto tally = [&](bool hasCode, bool hasComment) {
     if (hasCode && hasComment) {
       self.AddMixed();
     } else if (hasCode || hasComment) {
       self.AddLine(hasCode ? LineClass::Code : LineClass::Comment);
     }
+  };
+  std::string_view line;
+  while (file.ReadLine(line)) {
+    self.AddLine(0);
+    if (state.m_nMajorState == 1 && !stringSpansLines) state.m_nMajorState = 0;
+    if (file.InLongLine()) [[unlikely]] {
+      LineScan scan;
+      scan.hasComment = state.m_nMajorState == 2;
+      SpanParts<Counter> parts(self, state, scan);
+      if (ScanLongLine(file, self.SpanLookahead(), parts)) {
+        tally(scan.hasCode, scan.hasComment);
+      } else {
+        tallyBlank();
+      }
+      continue;
+    }
+    line = TrimLine(line);
+    if (line.empty()) {
+      tallyBlank();
+      continue;
+    }
+    bool hasCode = false;
+    bool hasComment = false;
+    self.ParseLine(line, state, hasCode, hasComment);
+    tally(hasCode, hasComment);
   }
   self.ReportReadError(file);
 }

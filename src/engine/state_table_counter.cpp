@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/byte_scan.h"
+#include "engine/line_parts.h"
 #include "platform/stdio_ex_file.h"
 #include "platform/trace.h"
 
@@ -144,18 +145,18 @@ int32_t CStateTableCounter::Step(std::string_view line, std::size_t pos, int32_t
   return StepInState(line, pos, state);
 }
 
-void CStateTableCounter::CountLine(std::string_view line) {
+std::size_t CStateTableCounter::CountLine(std::string_view line, std::size_t pos, std::size_t end, bool last) {
   const auto* s = reinterpret_cast<const unsigned char*>(line.data());
   const std::size_t n = line.size();
   int32_t state = m_nTableState;
-  std::size_t pos = 0;
   // Runs of bytes that leave the state as it is, and whose actions only
   // matter at the last byte, are passed over in one go; every other byte
-  // goes through Step.
-  while (pos < n) {
+  // goes through Step. Before the last window of a line end stays two bytes
+  // short of its size, so no byte there is the line's last.
+  while (pos < end) {
     switch (state) {
       case 0: {
-        const std::size_t stop = kCodeStops.FindFirst(s, pos, n);
+        const std::size_t stop = kCodeStops.FindFirst(s, pos, end);
         if (!m_bCodePending) {
           for (std::size_t i = pos; i < stop; ++i) {
             if (!IsLineBlank(s[i])) {
@@ -164,9 +165,9 @@ void CStateTableCounter::CountLine(std::string_view line) {
             }
           }
         }
-        if (stop >= n) {
-          TallyCode();
-          pos = n;
+        if (stop >= end) {
+          if (last) TallyCode();
+          pos = end;
           continue;
         }
         pos = stop;
@@ -179,15 +180,17 @@ void CStateTableCounter::CountLine(std::string_view line) {
         break;
       }
       case 2:
-        TallyComment();
-        state = kEndOfLine[2];
-        pos = n;
+        if (last) {
+          TallyComment();
+          state = kEndOfLine[2];
+        }
+        pos = end;
         continue;
       case 3: {
-        const void* star = std::memchr(s + pos, '*', n - pos);
+        const void* star = std::memchr(s + pos, '*', end - pos);
         if (!star) {
-          TallyComment();
-          pos = n;
+          if (last) TallyComment();
+          pos = end;
           continue;
         }
         pos = static_cast<std::size_t>(static_cast<const unsigned char*>(star) - s);
@@ -210,10 +213,10 @@ void CStateTableCounter::CountLine(std::string_view line) {
         break;
       }
       case 6: {
-        const std::size_t stop = kStringStops.FindFirst(s, pos, n);
-        if (stop >= n) {
-          TallyCode();
-          pos = n;
+        const std::size_t stop = kStringStops.FindFirst(s, pos, end);
+        if (stop >= end) {
+          if (last) TallyCode();
+          pos = end;
           continue;
         }
         // A closing quote, or a backslash with the byte it escapes.
@@ -229,6 +232,7 @@ void CStateTableCounter::CountLine(std::string_view line) {
     ++pos;
   }
   m_nTableState = state;
+  return pos;
 }
 
 [[gnu::flatten]] void CStateTableCounter::CountLines(CStdioExFile& file) {
@@ -241,16 +245,33 @@ void CStateTableCounter::CountLine(std::string_view line) {
     m_bCodePending = false;
     AddLine(0);
     if (m_nTableState == 6 && !stringSpansLines) m_nTableState = 0;
-    line = TrimLine(line);
-    if (line.empty()) {
+    const auto tallyBlank = [this] {
       if (m_nTableState == 3) {
         AddBlankInBlockComment();
       } else {
         AddLine(LineClass::Blank);
       }
+    };
+    if (file.InLongLine()) [[unlikely]] {
+      struct Parts final : CPartScanner {
+        CStateTableCounter& self;
+        explicit Parts(CStateTableCounter& counter) : self(counter) {}
+        std::size_t ScanPart(std::string_view window, std::size_t pos, std::size_t end, bool last,
+                             CLineLookahead*) override {
+          return self.CountLine(window, pos, end, last);
+        }
+      } parts(*this);
+      // A step looks at the byte after its own; and the byte after that
+      // tells whether that one is the line's last.
+      if (!ScanLongLine(file, 3, parts)) tallyBlank();
       continue;
     }
-    CountLine(line);
+    line = TrimLine(line);
+    if (line.empty()) {
+      tallyBlank();
+      continue;
+    }
+    CountLine(line, 0, line.size(), true);
   }
   ReportReadError(file);
 }

@@ -43,8 +43,10 @@ class CStateTableCounter final : public CLineCounter {
   // The tally at the last byte of the line, by action.
   void TallyComment();
   void TallyCode();
-  // Counts one trimmed, non-empty line from m_nTableState.
-  void CountLine(std::string_view line);
+  // Counts one trimmed, non-empty line from m_nTableState: line[pos, end),
+  // with bytes up to the line's size looked at; `last` when end is the
+  // line's own end (the byte there is tallied). Returns where it stopped.
+  std::size_t CountLine(std::string_view line, std::size_t pos, std::size_t end, bool last);
 
   int32_t m_nTableState = 0;
   int32_t m_nCodeSeen = 0;

@@ -22,11 +22,12 @@ std::size_t SkipByteOrderMark(const char* data, std::size_t size) {
 
 }  // namespace
 
-CStdioExFile::CStdioExFile() = default;
+CStdioExFile::CStdioExFile(std::size_t blockSize) : m_block(blockSize < 4 ? 4 : blockSize) {}
 
 CStdioExFile::~CStdioExFile() {
   Close();
   std::free(m_buffer);
+  std::free(m_raw);
 }
 
 bool CStdioExFile::Open(const std::string& path) {
@@ -52,7 +53,7 @@ bool CStdioExFile::Open(const std::string& path) {
   }
   // O_NONBLOCK has no effect on reading a regular file, so it can stay.
   // Read-ahead advice only pays off for files larger than one read.
-  if (st.st_size > static_cast<off_t>(kReadSize)) ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+  if (st.st_size > static_cast<off_t>(m_block)) ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
   m_fd = fd;
   m_eof = false;
   m_firstRead = true;
@@ -79,6 +80,10 @@ void CStdioExFile::Close() {
   if (m_fd >= 0) ::close(m_fd);
   m_fd = -1;
   m_memory = false;
+  m_longLine = false;
+  m_utf16 = 0;
+  m_rawBegin = m_rawEnd = 0;
+  m_rawEof = false;
   m_bomOnly = false;
   m_eof = true;
   m_begin = m_end = m_scan = 0;
@@ -123,7 +128,7 @@ bool CStdioExFile::Fill(std::size_t readSize) {
   m_data = m_buffer;
   for (;;) {
     const std::size_t room = m_capacity - m_end;
-    const ssize_t n = ::read(m_fd, m_buffer + m_end, readSize == kReadSize ? room : std::min(room, readSize));
+    const long n = ReadSome(m_buffer + m_end, readSize >= kReadSize ? room : std::min(room, readSize));
     if (n > 0) {
       m_end += static_cast<std::size_t>(n);
       if (m_firstRead) {
@@ -187,7 +192,7 @@ void CStdioExFile::ScanAhead() {
 
 bool CStdioExFile::ReadLineSlow(std::string_view& line) {
   // Line feeds are pending only while no error has ended the reading.
-  if (m_error) return false;
+  if (m_error || m_longLine) return false;
   for (;;) {
     if (m_pendingHead < m_pendingCount) {
       TakePendingLine(line);
@@ -196,6 +201,12 @@ bool CStdioExFile::ReadLineSlow(std::string_view& line) {
     if (m_scan < m_end) {
       ScanAhead();
       if (m_pendingCount > 0) continue;
+    }
+    // No line feed in a block of bytes: the line is read in parts.
+    if (m_parts && m_fd >= 0 && m_end - m_begin >= m_block) {
+      m_longLine = true;
+      line = std::string_view();
+      return true;
     }
     if (m_eof) {
       if (m_begin >= m_end) {
@@ -212,5 +223,216 @@ bool CStdioExFile::ReadLineSlow(std::string_view& line) {
       return true;
     }
     if (m_fd < 0 || !Fill()) return false;
+  }
+}
+
+long CStdioExFile::ReadSome(char* out, std::size_t room) {
+  if (m_utf16) return DecodeUtf16(out, room);
+  return static_cast<long>(::read(m_fd, out, room));
+}
+
+bool CStdioExFile::StartUtf16(bool bigEndian) {
+  if (m_fd < 0) return false;
+  if (::lseek(m_fd, 2, SEEK_SET) != 2) {
+    m_error = errno ? errno : EIO;
+    return false;
+  }
+  if (!m_raw) {
+    m_raw = static_cast<char*>(std::malloc(m_block));
+    if (!m_raw) {
+      m_error = ENOMEM;
+      return false;
+    }
+  }
+  m_utf16 = bigEndian ? 2 : 1;
+  m_rawBegin = m_rawEnd = 0;
+  m_rawEof = false;
+  m_eof = false;
+  m_firstRead = true;
+  m_bomOnly = false;
+  m_begin = m_end = m_scan = 0;
+  m_pendingHead = m_pendingCount = 0;
+  return true;
+}
+
+namespace {
+
+std::size_t PutUtf8(char* out, uint32_t c) {
+  if (c < 0x80) {
+    out[0] = static_cast<char>(c);
+    return 1;
+  }
+  if (c < 0x800) {
+    out[0] = static_cast<char>(0xC0 | c >> 6);
+    out[1] = static_cast<char>(0x80 | (c & 0x3F));
+    return 2;
+  }
+  if (c < 0x10000) {
+    out[0] = static_cast<char>(0xE0 | c >> 12);
+    out[1] = static_cast<char>(0x80 | (c >> 6 & 0x3F));
+    out[2] = static_cast<char>(0x80 | (c & 0x3F));
+    return 3;
+  }
+  out[0] = static_cast<char>(0xF0 | c >> 18);
+  out[1] = static_cast<char>(0x80 | (c >> 12 & 0x3F));
+  out[2] = static_cast<char>(0x80 | (c >> 6 & 0x3F));
+  out[3] = static_cast<char>(0x80 | (c & 0x3F));
+  return 4;
+}
+
+uint32_t Unit(const char* p, bool bigEndian) {
+  const auto a = static_cast<unsigned char>(p[0]);
+  const auto b = static_cast<unsigned char>(p[1]);
+  return static_cast<uint32_t>(bigEndian ? (a << 8 | b) : (b << 8 | a));
+}
+
+bool IsHighSurrogate(uint32_t c) { return c >= 0xD800 && c < 0xDC00; }
+bool IsLowSurrogate(uint32_t c) { return c >= 0xDC00 && c < 0xE000; }
+
+}  // namespace
+
+// Fills `out` as far as whole characters fit, so that a first read holds a
+// byte order mark whole; a surrogate pair split by a read waits for its
+// second half.
+long CStdioExFile::DecodeUtf16(char* out, std::size_t room) {
+  const bool big = m_utf16 == 2;
+  std::size_t produced = 0;
+  for (;;) {
+    while (m_rawBegin + 2 <= m_rawEnd && produced + 4 <= room) {
+      const uint32_t c = Unit(m_raw + m_rawBegin, big);
+      if (IsHighSurrogate(c)) {
+        if (m_rawBegin + 4 <= m_rawEnd) {
+          const uint32_t low = Unit(m_raw + m_rawBegin + 2, big);
+          if (IsLowSurrogate(low)) {
+            produced += PutUtf8(out + produced, 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00));
+            m_rawBegin += 4;
+            continue;
+          }
+        } else if (!m_rawEof) {
+          break;
+        }
+      }
+      produced += PutUtf8(out + produced, c >= 0xD800 && c < 0xE000 ? 0xFFFD : c);
+      m_rawBegin += 2;
+    }
+    if (m_rawEof && m_rawBegin < m_rawEnd && m_rawBegin + 2 > m_rawEnd && produced + 4 <= room) {
+      produced += PutUtf8(out + produced, 0xFFFD);  // an odd last byte
+      m_rawBegin = m_rawEnd;
+    }
+    if (produced + 4 > room || m_rawEof) return static_cast<long>(produced);
+    const std::size_t tail = m_rawEnd - m_rawBegin;
+    if (tail > 0) std::memmove(m_raw, m_raw + m_rawBegin, tail);
+    m_rawBegin = 0;
+    m_rawEnd = tail;
+    const ssize_t n = ::read(m_fd, m_raw + m_rawEnd, m_block - m_rawEnd);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      if (produced > 0) return static_cast<long>(produced);
+      return -1;
+    }
+    if (n == 0) m_rawEof = true;
+    m_rawEnd += static_cast<std::size_t>(n);
+  }
+}
+
+std::size_t CStdioExFile::LongLineEnd() {
+  if (m_scan < m_begin) m_scan = m_begin;
+  if (m_scan < m_end) {
+    const void* feed = std::memchr(m_data + m_scan, '\n', m_end - m_scan);
+    if (feed) return static_cast<std::size_t>(static_cast<const char*>(feed) - m_data);
+    m_scan = m_end;
+  }
+  return m_end;
+}
+
+std::string_view CStdioExFile::LinePart(bool& ends) {
+  const std::size_t stop = LongLineEnd();
+  ends = stop < m_end || m_eof || m_error != 0;
+  return std::string_view(m_data + m_begin, stop - m_begin);
+}
+
+std::size_t CStdioExFile::DropLinePart(std::size_t count) {
+  std::size_t dropped = 0;
+  for (;;) {
+    const std::size_t stop = LongLineEnd();
+    const std::size_t take = std::min(count - dropped, stop - m_begin);
+    m_begin += take;
+    dropped += take;
+    if (stop < m_end || m_eof || m_error) return dropped;
+    // Room for the next read; the scan position moves with the bytes.
+    if (!Fill()) return dropped;
+    if (dropped == count) return dropped;
+  }
+}
+
+void CStdioExFile::EndLongLine() {
+  for (;;) {
+    const std::size_t stop = LongLineEnd();
+    if (stop < m_end) {
+      m_begin = stop + 1;
+      break;
+    }
+    m_begin = m_end;
+    if (m_eof || m_error || !Fill()) break;
+  }
+  m_longLine = false;
+  m_scan = m_begin;
+  m_pendingHead = m_pendingCount = 0;
+}
+
+bool CStdioExFile::PeekRun(std::size_t offset, bool (*inRun)(unsigned char), std::size_t& length, int& next) {
+  length = 0;
+  next = -1;
+  if (m_fd < 0 || m_eof) return true;
+  off_t at = ::lseek(m_fd, 0, SEEK_CUR);
+  if (at < 0) {
+    m_error = errno;
+    return false;
+  }
+  const std::size_t unit = m_utf16 ? 2 : 1;
+  if (m_utf16) at -= static_cast<off_t>(m_rawEnd - m_rawBegin);
+  at += static_cast<off_t>(offset * unit);
+  char chunk[4096];
+  for (;;) {
+    const ssize_t n = ::pread(m_fd, chunk, sizeof chunk, at);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      m_error = errno;
+      return false;
+    }
+    if (n == 0) return true;
+    const auto count = static_cast<std::size_t>(n);
+    for (std::size_t i = 0; i < count; i += unit) {
+      int b = static_cast<unsigned char>(chunk[i]);
+      if (m_utf16) {
+        // Only ASCII can be in a run or end the line; anything else needs
+        // just its first byte as UTF-8.
+        if (i + 1 >= count) {
+          if (static_cast<std::size_t>(n) == sizeof chunk) break;  // read the unit whole next time
+          next = 0xEF;  // an odd last byte is U+FFFD
+          return true;
+        }
+        const uint32_t c = Unit(chunk + i, m_utf16 == 2);
+        char lead[4];
+        uint32_t code = c;
+        if (IsHighSurrogate(c)) {
+          char after[2];
+          const off_t there = at + static_cast<off_t>(i) + 2;
+          const bool pair = ::pread(m_fd, after, 2, there) == 2 && IsLowSurrogate(Unit(after, m_utf16 == 2));
+          code = pair ? 0x10000 : 0xFFFD;
+        } else if (IsLowSurrogate(c)) {
+          code = 0xFFFD;
+        }
+        PutUtf8(lead, code);
+        b = static_cast<unsigned char>(lead[0]);
+      }
+      if (b == '\n') return true;
+      if (!inRun(static_cast<unsigned char>(b))) {
+        next = b;
+        return true;
+      }
+      ++length;
+    }
+    at += static_cast<off_t>(count - count % unit);
   }
 }

@@ -11,10 +11,13 @@
 // file of the mark alone is one empty line).
 // Lines are handed out as views into the reader's buffer, valid until the
 // next call: no allocation per line. The buffer grows only to hold the
-// longest line, so memory is bounded by it.
+// longest line, unless long lines are read in parts (SetLongLineParts): then
+// it stays within two blocks whatever the file holds.
 class CStdioExFile {
  public:
-  CStdioExFile();
+  // `blockSize` is the size of one read; other sizes than the default are
+  // for tests that need lines longer than a block without large files.
+  explicit CStdioExFile(std::size_t blockSize = kReadSize);
   ~CStdioExFile();
   CStdioExFile(const CStdioExFile&) = delete;
   CStdioExFile& operator=(const CStdioExFile&) = delete;
@@ -48,10 +51,48 @@ class CStdioExFile {
   // Text of Error(), as the system describes it.
   std::string ErrorText() const;
 
+  // From now on the rest of the file is UTF-16 (little- or big-endian) after
+  // its two-byte mark: it is read from just after the mark and handed out
+  // as UTF-8, a block at a time. A lone surrogate or an odd last byte reads
+  // as U+FFFD. Only for a file just opened; false on a seek error.
+  bool StartUtf16(bool bigEndian);
+
+  // With parts on, a line of a file that holds at least a block of bytes is
+  // not held whole: ReadLine returns true with InLongLine() set and an empty
+  // `line`, and the line is then read with LinePart, DropLinePart and
+  // PeekRun until EndLongLine. Lines held in memory are always whole.
+  void SetLongLineParts(bool on) { m_parts = on; }
+  bool InLongLine() const { return m_longLine; }
+  // The bytes of the long line held now, from the first one not dropped to
+  // the line's end or to the end of what has been read; `ends` tells whether
+  // the line ends after them. Its line feed is not part of it (a carriage
+  // return before it is).
+  std::string_view LinePart(bool& ends);
+  // Drops `count` bytes from the start of the rest of the line, reading as
+  // far as needed, then reads on once unless the line's end is held. Returns
+  // the bytes dropped: fewer only when the line ends first or on a read
+  // error (then Error() is non-zero).
+  std::size_t DropLinePart(std::size_t count);
+  // Looks past LinePart() without reading it: passes over `offset` bytes
+  // after it (they must be ASCII), then counts the bytes of the line for
+  // which `inRun` holds; `next` gets the byte after them, or -1 where the
+  // line ends. False on a read error.
+  bool PeekRun(std::size_t offset, bool (*inRun)(unsigned char), std::size_t& length, int& next);
+  // Passes over the rest of the long line; ReadLine goes on after it.
+  void EndLongLine();
+
+  std::size_t BlockSize() const { return m_block; }
+
   static constexpr std::size_t kReadSize = 1 << 20;
 
  private:
-  bool Fill(std::size_t readSize = kReadSize);
+  bool Fill() { return Fill(m_block); }
+  bool Fill(std::size_t readSize);
+  // One read into `out`: from the file, or decoded from UTF-16.
+  long ReadSome(char* out, std::size_t room);
+  long DecodeUtf16(char* out, std::size_t room);
+  // Where the held part of the long line ends (its line feed or m_end).
+  std::size_t LongLineEnd();
   bool ReadLineSlow(std::string_view& line);
   void TakePendingLine(std::string_view& line) {
     const std::size_t nl = m_pending[m_pendingHead++];
@@ -64,8 +105,17 @@ class CStdioExFile {
   // time, so that short lines do not pay for a search call each.
   void ScanAhead();
 
+  std::size_t m_block;
   int m_fd = -1;
   bool m_memory = false;
+  bool m_parts = false;
+  bool m_longLine = false;
+  int m_utf16 = 0;  // 0: bytes as they are; 1: UTF-16LE; 2: UTF-16BE
+  // The undecoded UTF-16 bytes, [m_rawBegin, m_rawEnd) of m_raw.
+  char* m_raw = nullptr;
+  std::size_t m_rawBegin = 0;
+  std::size_t m_rawEnd = 0;
+  bool m_rawEof = false;
   bool m_eof = false;
   bool m_firstRead = false;  // the byte order mark is looked for in it
   bool m_bomOnly = false;    // the file held the mark and nothing else so far
