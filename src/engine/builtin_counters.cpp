@@ -256,9 +256,9 @@ void CBlockFlagCounter::CountFile() {
     }
   };
   std::string_view line;
-  while (file.ReadLine(line)) {
+  while (const int got = file.NextLine(line)) {
     AddLine(0);
-    if (file.InLongLine()) [[unlikely]] {
+    if (got == CStdioExFile::kLongLine) [[unlikely]] {
       struct Parts final : CPartScanner {
         CBlockFlagCounter& self;
         LineScan scan;

@@ -123,6 +123,12 @@ class CLineCounter {
   // The scanner of a long line for a counter with the standard ParseSpan.
   template <class Counter>
   class SpanParts;
+  template <class Counter>
+  static void CountLongLine(Counter& self, CStdioExFile& file, ParseState& state);
+  template <class Counter>
+  static void TallyBlank(Counter& self, const ParseState& state);
+  template <class Counter>
+  static void TallyFlags(Counter& self, bool hasCode, bool hasComment);
 
   // After a reading loop: the trace line of a read error, if one ended it.
   void ReportReadError(const CStdioExFile& file) const;
@@ -201,49 +207,60 @@ class CLineCounter::SpanParts final : public CPartScanner {
 };
 
 template <class Counter>
+void CLineCounter::TallyBlank(Counter& self, const ParseState& state) {
+  if (state.m_nMajorState == 2) {
+    self.AddBlankInBlockComment();
+  } else if (state.m_nMajorState == 1) {
+    self.AddBlankInString();
+  } else {
+    self.AddLine(LineClass::Blank);
+  }
+}
+
+template <class Counter>
+void CLineCounter::TallyFlags(Counter& self, bool hasCode, bool hasComment) {
+  if (hasCode && hasComment) {
+    self.AddMixed();
+  } else if (hasCode || hasComment) {
+    self.AddLine(hasCode ? LineClass::Code : LineClass::Comment);
+  }
+}
+
+// Out of the loop, so that the loop over ordinary lines stays as tight as
+// without it.
+template <class Counter>
+[[gnu::noinline]] void CLineCounter::CountLongLine(Counter& self, CStdioExFile& file, ParseState& state) {
+  LineScan scan;
+  scan.hasComment = state.m_nMajorState == 2;
+  SpanParts<Counter> parts(self, state, scan);
+  if (ScanLongLine(file, self.SpanLookahead(), parts)) {
+    TallyFlags(self, scan.hasCode, scan.hasComment);
+  } else {
+    TallyBlank(self, state);
+  }
+}
+
+template <class Counter>
 void CLineCounter::StandardLoop(Counter& self, CStdioExFile& file) {
   ParseState state;
   const bool stringSpansLines = (self.Mode() & StatisticsMode::StringSpansLines) != 0;
-  const auto tallyBlank = [&] {
-    if (state.m_nMajorState == 2) {
-      self.AddBlankInBlockComment();
-    } else if (state.m_nMajorState == 1) {
-      self.AddBlankInString();
-    } else {
-      self.AddLine(LineClass::Blank);
-    }
-  };
-  const auto tally = [&](bool hasCode, bool hasComment) {
-    if (hasCode && hasComment) {
-      self.AddMixed();
-    } else if (hasCode || hasComment) {
-      self.AddLine(hasCode ? LineClass::Code : LineClass::Comment);
-    }
-  };
   std::string_view line;
-  while (file.ReadLine(line)) {
+  while (const int got = file.NextLine(line)) {
     self.AddLine(0);
     if (state.m_nMajorState == 1 && !stringSpansLines) state.m_nMajorState = 0;
-    if (file.InLongLine()) [[unlikely]] {
-      LineScan scan;
-      scan.hasComment = state.m_nMajorState == 2;
-      SpanParts<Counter> parts(self, state, scan);
-      if (ScanLongLine(file, self.SpanLookahead(), parts)) {
-        tally(scan.hasCode, scan.hasComment);
-      } else {
-        tallyBlank();
-      }
+    if (got == CStdioExFile::kLongLine) [[unlikely]] {
+      CountLongLine(self, file, state);
       continue;
     }
     line = TrimLine(line);
     if (line.empty()) {
-      tallyBlank();
+      TallyBlank(self, state);
       continue;
     }
     bool hasCode = false;
     bool hasComment = false;
     self.ParseLine(line, state, hasCode, hasComment);
-    tally(hasCode, hasComment);
+    TallyFlags(self, hasCode, hasComment);
   }
   self.ReportReadError(file);
 }

@@ -239,7 +239,7 @@ std::size_t CStateTableCounter::CountLine(std::string_view line, std::size_t pos
   m_nTableState = 0;
   const bool stringSpansLines = (m_mode & StatisticsMode::StringSpansLines) != 0;
   std::string_view line;
-  while (file.ReadLine(line)) {
+  while (const int got = file.NextLine(line)) {
     m_nCodeSeen = 0;
     m_nCommentSeen = 0;
     m_bCodePending = false;
@@ -252,7 +252,7 @@ std::size_t CStateTableCounter::CountLine(std::string_view line, std::size_t pos
         AddLine(LineClass::Blank);
       }
     };
-    if (file.InLongLine()) [[unlikely]] {
+    if (got == CStdioExFile::kLongLine) [[unlikely]] {
       struct Parts final : CPartScanner {
         CStateTableCounter& self;
         explicit Parts(CStateTableCounter& counter) : self(counter) {}

@@ -190,13 +190,13 @@ void CStdioExFile::ScanAhead() {
   m_pendingCount = n;
 }
 
-bool CStdioExFile::ReadLineSlow(std::string_view& line) {
+int CStdioExFile::ReadLineSlow(std::string_view& line) {
   // Line feeds are pending only while no error has ended the reading.
-  if (m_error || m_longLine) return false;
+  if (m_error || m_longLine) return kNoLine;
   for (;;) {
     if (m_pendingHead < m_pendingCount) {
       TakePendingLine(line);
-      return true;
+      return kLine;
     }
     if (m_scan < m_end) {
       ScanAhead();
@@ -206,23 +206,23 @@ bool CStdioExFile::ReadLineSlow(std::string_view& line) {
     if (m_parts && m_fd >= 0 && m_end - m_begin >= m_block) {
       m_longLine = true;
       line = std::string_view();
-      return true;
+      return kLongLine;
     }
     if (m_eof) {
       if (m_begin >= m_end) {
         // A file of nothing but the mark is one empty line, as it shows.
-        if (!m_bomOnly) return false;
+        if (!m_bomOnly) return kNoLine;
         m_bomOnly = false;
         line = std::string_view();
-        return true;
+        return kLine;
       }
       std::size_t stop = m_end;
       if (m_data[stop - 1] == '\r') --stop;
       line = std::string_view(m_data + m_begin, stop - m_begin);
       m_begin = m_end;
-      return true;
+      return kLine;
     }
-    if (m_fd < 0 || !Fill()) return false;
+    if (m_fd < 0 || !Fill()) return kNoLine;
   }
 }
 

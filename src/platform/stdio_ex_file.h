@@ -33,11 +33,15 @@ class CStdioExFile {
 
   // Stores the next line in `line` and returns true; false at the end of
   // the file or on a read error (then Error() is non-zero).
-  bool ReadLine(std::string_view& line) {
+  bool ReadLine(std::string_view& line) { return NextLine(line) != kNoLine; }
+  // As ReadLine, telling a long line (see SetLongLineParts) apart: a line
+  // found at once never is one, which the caller's check then knows.
+  enum : int { kNoLine = 0, kLine = 1, kLongLine = 2 };
+  int NextLine(std::string_view& line) {
     // Most lines end at a line feed found already: no call for them.
     if (m_pendingHead < m_pendingCount) [[likely]] {
       TakePendingLine(line);
-      return true;
+      return kLine;
     }
     return ReadLineSlow(line);
   }
@@ -58,8 +62,8 @@ class CStdioExFile {
   bool StartUtf16(bool bigEndian);
 
   // With parts on, a line of a file that holds at least a block of bytes is
-  // not held whole: ReadLine returns true with InLongLine() set and an empty
-  // `line`, and the line is then read with LinePart, DropLinePart and
+  // not held whole: ReadLine returns true with InLongLine() set (NextLine
+  // returns kLongLine) and an empty `line`, and the line is then read with LinePart, DropLinePart and
   // PeekRun until EndLongLine. Lines held in memory are always whole.
   void SetLongLineParts(bool on) { m_parts = on; }
   bool InLongLine() const { return m_longLine; }
@@ -93,7 +97,7 @@ class CStdioExFile {
   long DecodeUtf16(char* out, std::size_t room);
   // Where the held part of the long line ends (its line feed or m_end).
   std::size_t LongLineEnd();
-  bool ReadLineSlow(std::string_view& line);
+  int ReadLineSlow(std::string_view& line);
   void TakePendingLine(std::string_view& line) {
     const std::size_t nl = m_pending[m_pendingHead++];
     std::size_t stop = nl;

@@ -257,15 +257,15 @@ CASES = [
     # own checks need more).
     Case("cli_with_4_descriptors", build=spread(4, 5), cmd=["CLI", "-j", "16", "--json", "tree"],
          limits={"nofile": 4}, check=counted(files=20, errors=0), timeout=30, needs=("nosan",)),
-    # A line that does not fit the memory the limit allows is named, not
-    # counted as 0 lines.
+    # A line longer than the memory the limit allows is counted without
+    # being held: one line.
     # Its first 8 KiB are text, so that it is read; all zeros is not text
     # and skipped (sparse_file_is_not_text).
     Case("sparse_file_under_a_memory_limit",
          build=steps(files(["a.c"]), sparse("tree/sparse.c", 2 << 30, b"x" * 16384)),
-         cmd=["CLI", "--json", "tree"], limits={"as": 1 << 30}, exit=1,
-         err=[r"cannot read 'tree/sparse\.c': Cannot allocate memory; it is not counted"],
-         check=all_of(counted(files=1, errors=1), no_silent_zeros), timeout=120, needs=("nosan",)),
+         cmd=["CLI", "--json", "tree"], limits={"as": 1 << 30}, exit=0,
+         check=all_of(counted(files=2, lines=C_LINES + 1, errors=0), no_silent_zeros), timeout=120,
+         needs=("nosan",)),
     Case("sparse_file_is_not_text", build=steps(files(["a.c"]), sparse("tree/sparse.c", 2 << 30)),
          cmd=["CLI", "--json", "tree"], limits={"as": 1 << 30}, exit=0,
          err=[r"'tree/sparse\.c' is not text"], check=counted(files=1, errors=0), timeout=60, needs=("nosan",)),
