@@ -816,3 +816,58 @@ TEST_F(CliTree, FilesThatAreNotTextAreSkippedAndUtf16IsCounted) {
 
 }  // namespace
 }  // namespace cli_test
+
+namespace cli_test {
+namespace {
+
+// Lines of several MiB, longer than the reader's block, count as the rules
+// say through the whole program (their memory is measured by the long-line
+// benchmark).
+TEST_F(CliTree, LinesOfSeveralMegabytesCountAsTheRulesSay) {
+  const std::string folder = dir.MakeDir("lines");
+  std::string code;
+  while (code.size() < (6u << 20)) code += "int a; ";
+  dir.Write("lines/long.c", code + "/* open\nstill */ x = 1;\n");
+  std::string white;
+  while (white.size() < (3u << 20)) white += " \t";
+  dir.Write("lines/blank.c", white + "\r\nint y;\n");
+  dir.Write("lines/run.sh", "echo " + std::string(4u << 20, 'x') + " \"open" + std::string(3u << 20, ' ') + "\n" +
+                                std::string(2u << 20, ' ') + "\nend\" # c\n");
+  std::string wide("\xFF\xFE", 2);
+  for (char c : "x = 1;" + std::string(2u << 20, ' ') + "// c\n") {
+    wide += c;
+    wide += '\0';
+  }
+  dir.Write("lines/wide.c", wide);
+
+  const CliRun json = Run({"--json", folder});
+  ASSERT_EQ(json.status, 0) << json.err;
+  JsonValue doc;
+  ASSERT_TRUE(ParseJson(json.out, doc)) << json.out;
+  struct Want {
+    const char* name;
+    int64_t lines, code, comment, mixed, blank;
+  };
+  const Want wants[] = {
+      {"blank.c", 2, 1, 0, 0, 1},
+      {"long.c", 2, 2, 2, 2, 0},
+      {"run.sh", 3, 2, 1, 1, 1},
+      {"wide.c", 1, 1, 1, 1, 0},
+  };
+  const JsonValue& files = doc["files"];
+  ASSERT_EQ(files.size(), std::size(wants)) << json.out;
+  for (const Want& w : wants) {
+    std::size_t i = 0;
+    while (i < files.size() && files[i]["path"].text != folder + "/" + w.name) ++i;
+    ASSERT_LT(i, files.size()) << w.name << " not counted: " << json.out;
+    const JsonValue& f = files[i];
+    EXPECT_EQ(f["lines"].integer, w.lines) << w.name;
+    EXPECT_EQ(f["code"].integer, w.code) << w.name;
+    EXPECT_EQ(f["comment"].integer, w.comment) << w.name;
+    EXPECT_EQ(f["mixed"].integer, w.mixed) << w.name;
+    EXPECT_EQ(f["blank"].integer, w.blank) << w.name;
+  }
+}
+
+}  // namespace
+}  // namespace cli_test
