@@ -164,6 +164,7 @@ void BuildLanguageRules(const CFilterTree& tree, const CLangGrammarRegistry& reg
     auto rule = std::make_unique<CFileTypeRule>();
     rule->languageType = type;
     rule->languageName = entry->name;
+    rule->contentChecks = entry->contentChecks;
     AppendGroupPatterns(group, rule->patterns, rule->interpreters);
     rules.push_back(std::move(rule));
   });

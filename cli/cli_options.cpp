@@ -147,6 +147,14 @@ const std::vector<CliOptionSpec> kOptions = {
        o.gitIgnore = true;
        return true;
      }},
+    {"--no-detect", nullptr, nullptr, nullptr,
+     "give a file name that several ticked languages accept to the first\n"
+     "of them, without reading the file (default: preferences.ini, where\n"
+     "the file's first lines choose unless the setting is off)",
+     [](CliOptions& o, std::string_view, const std::string&, std::string&) {
+       o.detect = false;
+       return true;
+     }},
     {"--exclude-dir", nullptr, "NAME", nullptr,
      "never enter folders of this name or pattern (repeatable; adds to\n"
      "the excluded folders of preferences.ini)",

@@ -37,6 +37,7 @@ struct CliOptions {
   const std::string& OutputFormat() const;
   std::optional<bool> gitIgnore;
   std::optional<bool> eachFileOnce;
+  std::optional<bool> detect;  // choose the language of shared names by content
   std::vector<std::string> excludeDirs;
   std::vector<std::string> excludeGlobs;
   std::optional<std::string> rev;  // count this Git revision of each PATH

@@ -104,6 +104,7 @@ int LoadCliSettings(const CliOptions& options, CliSettings& settings) {
   ApplyWalkOptions(preferences, settings.walk);
   if (options.gitIgnore) settings.walk.gitIgnore = *options.gitIgnore;
   if (options.eachFileOnce) settings.walk.eachFileOnce = *options.eachFileOnce;
+  settings.detect = options.detect.value_or(preferences.ChooseLanguageByContent != 0);
   settings.walk.excludeDirs.insert(settings.walk.excludeDirs.end(), options.excludeDirs.begin(),
                                    options.excludeDirs.end());
   settings.walk.excludeGlobs = options.excludeGlobs;
@@ -143,6 +144,7 @@ int LoadCliSettings(const CliOptions& options, CliSettings& settings) {
   if (!chosen.empty()) {
     for (const int32_t type : settings.excludedTypes) chosen.erase(type);
     BuildLanguageRules(settings.tree, settings.registry, chosen, settings.rules);
+    if (!settings.detect) DropContentChecks(settings.rules);
     if (!HasPatterns(settings.rules)) {
       PrintCliError("no file type of " + Quoted(settings.filtersPath) +
                     " belongs to the languages of --lang; there is nothing to count");
@@ -151,6 +153,7 @@ int LoadCliSettings(const CliOptions& options, CliSettings& settings) {
     return kExitOk;
   }
   BuildFileTypeRules(settings.tree, settings.rules, settings.registry);
+  if (!settings.detect) DropContentChecks(settings.rules);
   bool countable = false;
   for (const auto& rule : settings.rules) {
     countable = countable || ((!rule->patterns.empty() || !rule->interpreters.empty()) &&

@@ -22,6 +22,7 @@ struct CliSettings {
   std::set<int32_t> excludedTypes;  // --exclude-lang
   int32_t mode = 255;
   bool subfolders = true;
+  bool detect = true;  // content checks choose among languages of a shared name
   WalkSettings walk;  // ignore rules, excluded folders, each file once
 };
 

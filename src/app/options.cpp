@@ -75,6 +75,7 @@ void ReadOptionsFrom(const std::string& path, COptions& options) {
 
   ReadFlag(ini, "SkipGitIgnored", options.SkipGitIgnored);
   ReadFlag(ini, "CountEachFileOnce", options.CountEachFileOnce);
+  ReadFlag(ini, "ChooseLanguageByContent", options.ChooseLanguageByContent);
   options.ExcludedFolders.clear();
   for (int n = 0; n < kExcludedMax; ++n) {
     const std::string folder = ini.GetValue(kExcludedSection, "Dir" + std::to_string(n)).value_or(std::string());
@@ -101,6 +102,7 @@ bool WriteOptionsTo(const std::string& path, const COptions& options) {
   ini.SetValue(kSection, "StatisticsMode", std::to_string(options.StatisticsMode));
   WriteFlag(ini, "SkipGitIgnored", options.SkipGitIgnored, 1);
   WriteFlag(ini, "CountEachFileOnce", options.CountEachFileOnce, 1);
+  WriteFlag(ini, "ChooseLanguageByContent", options.ChooseLanguageByContent, 1);
   if (!options.ExcludedFolders.empty() || ini.HasSection(kExcludedSection)) {
     ini.ClearSection(kExcludedSection);
     int n = 0;

@@ -16,6 +16,8 @@ struct COptions {
   // differs from its default, so a file that never had them keeps its bytes.
   int32_t SkipGitIgnored = 1;     // "Skip files that Git ignores"
   int32_t CountEachFileOnce = 1;  // overlapping folders count a file once
+  // "Choose the language of shared file names from their content"
+  int32_t ChooseLanguageByContent = 1;
   // Folder names or patterns the walk never enters (section EXCLUDED_DIR_LIST).
   std::vector<std::string> ExcludedFolders;
 };

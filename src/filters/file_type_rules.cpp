@@ -70,6 +70,7 @@ bool BuildFileTypeRules(const CFilterTree& tree, CFileTypeRuleList& list, const 
     auto rule = std::make_unique<CFileTypeRule>();
     rule->languageType = type;
     rule->languageName = entry->name;
+    rule->contentChecks = entry->contentChecks;
     for (int row = 0; row < item.ChildCount(); ++row) {
       const CFilterTreeItem* fileType = item.Child(row);
       if (fileType->GetCheckState() != CHECK_CHECKED) continue;
@@ -90,4 +91,10 @@ bool BuildFileTypeRules(const CFilterTree& tree, CFileTypeRuleList& list, const 
     list.push_back(std::move(rule));
     return true;
   });
+}
+
+void DropContentChecks(CFileTypeRuleList& list) {
+  for (auto& rule : list) {
+    if (rule) rule->contentChecks.reset();
+  }
 }

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "languages/content_checks.h"
+
 class CFilterTree;
 class CLangGrammarRegistry;
 
@@ -20,6 +22,10 @@ class CFileTypeRule {
   // the "#!": a file that no rule accepts by name is this language when its
   // first line runs one of them.
   std::vector<std::string> interpreters;
+  // The language's content checks (shared with the registry): when another
+  // rule also accepts a file's name, they help choose between the two.
+  // Null when the language has none or the choice is switched off.
+  std::shared_ptr<const CContentChecks> contentChecks;
 };
 
 // The prefix that marks a file type as an interpreter instead of a pattern.
@@ -46,3 +52,7 @@ void SplitPatternList(const std::string& text, char separator, std::vector<std::
 // walk over the tree completed.
 bool BuildFileTypeRules(const CFilterTree& tree, CFileTypeRuleList& list,
                         const CLangGrammarRegistry& registry);
+
+// Every file then goes to the first rule that accepts its name, as when no
+// language had content checks (the setting that chooses by content is off).
+void DropContentChecks(CFileTypeRuleList& list);

@@ -1,8 +1,10 @@
 // Reading and writing lang_grammar.xml.
 #include <tinyxml.h>
 
+#include <charconv>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "languages/data_files.h"
 #include "languages/lang_grammar_registry.h"
@@ -44,7 +46,34 @@ void ForEachChild(const TiXmlElement& language, const char* tag, Visit visit) {
   }
 }
 
-std::unique_ptr<CLangGrammarEntry> ReadLanguage(const TiXmlElement& language) {
+// A new element of this format, which older loaders pass over. Attributes
+// as for line comments: start_column 0 for the start of a line, and the
+// flags only when "true" (case_sensitive only when "false").
+ContentCheck ReadContentCheck(const TiXmlElement& e, std::string& error) {
+  ContentCheck check;
+  check.text = AttributeText(e, "text");
+  if (const char* weight = e.Attribute("weight")) {
+    // Whole numbers only: a weight that does not read as one is an error
+    // rather than some other number.
+    int32_t value = 0;
+    const std::string_view text(weight);
+    const char* first = text.data() + (text.substr(0, 1) == "+" ? 1 : 0);
+    const auto [stop, status] = std::from_chars(first, text.data() + text.size(), value);
+    if (status != std::errc() || stop != text.data() + text.size() || first == text.data() + text.size()) {
+      error = "its weight '" + std::string(weight) + "' is not a whole number";
+      return check;
+    }
+    check.weight = value;
+  }
+  if (const char* column = e.Attribute("start_column")) check.lineStart = brindle::ParseDecimalInt(column) == 0;
+  check.lineEnd = FlagAttribute(e, "line_end");
+  check.wholeWord = FlagAttribute(e, "whole_word");
+  const char* caseText = e.Attribute("case_sensitive");
+  check.caseSensitive = !(caseText && CStringUtils::EqualsNoCase(caseText, "false"));
+  return check;
+}
+
+std::unique_ptr<CLangGrammarEntry> ReadLanguage(const TiXmlElement& language, std::string& error) {
   auto entry = std::make_unique<CLangGrammarEntry>();
   entry->name = AttributeText(language, "name");
   if (const char* type = language.Attribute("type")) entry->type = brindle::ParseDecimalInt(type);
@@ -68,6 +97,15 @@ std::unique_ptr<CLangGrammarEntry> ReadLanguage(const TiXmlElement& language) {
     builder.AddSingleCharacter(AttributeText(e, "start"), AttributeText(e, "end"));
   });
   entry->grammar = builder.TakeGrammar();
+
+  std::vector<ContentCheck> checks;
+  for (const TiXmlElement* e = language.FirstChildElement("content_check"); e && error.empty();
+       e = e->NextSiblingElement("content_check")) {
+    checks.push_back(ReadContentCheck(*e, error));
+    if (!error.empty()) error = "content check '" + checks.back().text + "': " + error;
+  }
+  if (error.empty()) entry->contentChecks = CContentChecks::Build(std::move(checks), error);
+  if (!error.empty()) error = "The language '" + entry->name + "' has a bad " + error;
   return entry;
 }
 
@@ -106,6 +144,16 @@ void WriteLanguage(TiXmlElement& root, const CLangGrammarEntry& entry) {
   for (int i = 0; i < grammar.StringCount(); ++i) AppendPair(*language, "string", grammar.StringAt(i));
   for (int i = 0; i < grammar.SingleCharacterCount(); ++i) {
     AppendPair(*language, "single_character", grammar.SingleCharacterAt(i));
+  }
+  if (!entry.contentChecks) return;
+  for (const ContentCheck& check : entry.contentChecks->Checks()) {
+    TiXmlElement* element = AppendElement(*language, "content_check");
+    element->SetAttribute("text", check.text);
+    element->SetAttribute("weight", check.weight);
+    if (check.lineStart) element->SetAttribute("start_column", 0);
+    if (check.lineEnd) element->SetAttribute("line_end", "true");
+    if (check.wholeWord) element->SetAttribute("whole_word", "true");
+    if (!check.caseSensitive) element->SetAttribute("case_sensitive", "false");
   }
 }
 
@@ -147,10 +195,19 @@ bool CLangGrammarRegistry::LoadGrammarFile(const std::string& path) {
     brindle::Trace("Failed to load file %s. Error=%s.", path.c_str(), m_lastError.c_str());
     return false;
   }
+  // Every language is read before any is registered: a file with a bad
+  // content check is refused whole, as other malformed data is.
+  std::vector<std::unique_ptr<CLangGrammarEntry>> read;
   for (const TiXmlElement* language = root->FirstChildElement(); language;
        language = language->NextSiblingElement()) {
-    AddGrammar(ReadLanguage(*language));
+    read.push_back(ReadLanguage(*language, m_lastError));
+    if (!m_lastError.empty()) {
+      m_loadFailed = true;
+      brindle::Trace("Failed to load file %s. Error=%s.", path.c_str(), m_lastError.c_str());
+      return false;
+    }
   }
+  for (auto& entry : read) AddGrammar(std::move(entry));
   return true;
 }
 

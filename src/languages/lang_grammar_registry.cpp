@@ -110,6 +110,9 @@ bool CLangGrammarRegistry::ReplaceGrammar(std::unique_ptr<CLangGrammarEntry>& en
   if (!entry) return false;
   auto found = m_entries.find(entry->type);
   if (found == m_entries.end()) return false;
+  // The grammar editor knows nothing of content checks: an edited
+  // language keeps those it had.
+  if (!entry->contentChecks) entry->contentChecks = found->second->contentChecks;
   found->second = std::move(entry);
   return true;
 }

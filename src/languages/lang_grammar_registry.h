@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/lang_grammar.h"
+#include "languages/content_checks.h"
 
 // Types up to this one are the shipped languages; above it, the user's own.
 constexpr int32_t CUSTOM_LANG_TYPE_BASE = 10000;
@@ -14,6 +15,9 @@ struct CLangGrammarEntry {
   int32_t type = -1;  // -1 until the registry numbers it
   std::string name;
   std::unique_ptr<CLangGrammar> grammar;
+  // What tells this language's files from others of the same name; null
+  // when it has none.
+  std::shared_ptr<const CContentChecks> contentChecks;
 
   // The name, or "[Customized]: " and the name for the user's own languages.
   std::string DisplayName() const;
@@ -51,7 +55,8 @@ class CLangGrammarRegistry {
   void AddGrammar(std::unique_ptr<CLangGrammarEntry> entry);
   const CLangGrammarEntry* FindGrammar(int32_t type) const;
   // Replaces the entry of the same type and takes ownership; when there is
-  // none, nothing changes and `entry` stays with the caller (false).
+  // none, nothing changes and `entry` stays with the caller (false). An
+  // entry without content checks keeps those of the one it replaces.
   bool ReplaceGrammar(std::unique_ptr<CLangGrammarEntry>& entry);
   void RemoveGrammar(int32_t type);
   const EntryMap& GetEntries() const { return m_entries; }

@@ -179,6 +179,17 @@ TEST(Options, WalkSettingsAreNewKeysWrittenOnlyOnceSet) {
     EXPECT_TRUE(walk.excludeGlobs.empty());
   }
 
+  // Choosing by content: on unless the key says 0.
+  for (const auto& [text, chosen] : std::vector<std::pair<const char*, int32_t>>{
+           {"", 1}, {"[Options]\nChooseLanguageByContent=0\n", 0}, {"[Options]\nChooseLanguageByContent=1\n", 1},
+           {"[Options]\nChooseLanguageByContent=no\n", 1}, {"[Options]\nChooseLanguageByContent=\n", 1}}) {
+    SCOPED_TRACE(text);
+    TempDir dir;
+    COptions options;
+    ReadOptionsFrom(dir.Write("preferences.ini", text), options);
+    EXPECT_EQ(options.ChooseLanguageByContent, chosen);
+  }
+
   // At their defaults the new settings add nothing to a file that lacks them.
   TempDir dir;
   const std::string path = dir / "preferences.ini";
@@ -186,11 +197,13 @@ TEST(Options, WalkSettingsAreNewKeysWrittenOnlyOnceSet) {
   EXPECT_EQ(ReadFile(path), "[Options]\nSearchIncludeSubFolders=1\nMaxItemsInFilterComboBox=10\nStatisticsMode=255\n");
   COptions changed;
   changed.SkipGitIgnored = 0;
+  changed.ChooseLanguageByContent = 0;
   changed.ExcludedFolders = {"vendor", "  ", "two\nlines", "*.egg-info"};
   ASSERT_TRUE(WriteOptionsTo(path, changed));
   COptions back;
   ReadOptionsFrom(path, back);
   EXPECT_EQ(back.SkipGitIgnored, 0);
+  EXPECT_EQ(back.ChooseLanguageByContent, 0);
   EXPECT_EQ(back.CountEachFileOnce, 1);
   EXPECT_EQ(back.ExcludedFolders, (std::vector<std::string>{"vendor", "*.egg-info"}));
   // Once there, a key follows the record, back to the default too.

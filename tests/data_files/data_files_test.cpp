@@ -20,6 +20,7 @@
 #include "engine/grammar_counter.h"
 #include "filters/file_type_rules.h"
 #include "filters/filter_tree.h"
+#include "job/content_chooser.h"
 #include "job/dir_enum.h"
 #include "languages/data_files.h"
 #include "languages/lang_grammar_registry.h"
@@ -257,29 +258,46 @@ TEST(LanguageFixtures, EveryShippedLanguageHasOne) {
   }
 }
 
-// lang_fixtures.txt lists the fixtures whose file names the default tree
-// resolves to their own language, as the application would.
-TEST(LanguageFixtures, ResolveByNameThroughTheDefaultTree) {
+// lang_fixtures.txt lists the fixtures that the default tree resolves to
+// their own language, as the application would: by the name, or where the
+// name is shared ("content") by the file's first lines.
+TEST(LanguageFixtures, ResolveThroughTheDefaultTree) {
   const Shipped& d = Data();
   CFileTypeRuleList rules;
   BuildFileTypeRules(d.tree, rules, d.registry);
+  const CContentChooser chooser(rules);
+  ASSERT_TRUE(chooser.Active());
   std::istringstream index(ReadFile(kRepo + "/tests/data_files/lang_fixtures.txt"));
   int checked = 0;
+  int byContent = 0;
+  std::string scratch;
   for (std::string line; std::getline(index, line);) {
     if (line.empty() || line[0] == '#') continue;
     std::istringstream fields(line);
     int32_t type = 0;
     std::string relative;
+    std::string how;
     ASSERT_TRUE(fields >> type >> relative) << line;
+    fields >> how;
     const fs::path path = kCorpus / relative;
     ASSERT_TRUE(fs::is_regular_file(path)) << path;
     EXPECT_EQ(FixtureType(path), type) << relative;
-    const CFileTypeRule* rule = FindFileTypeRule(rules, path.filename().string());
+    const std::string name = path.filename().string();
+    const CFileTypeRule* rule = FindFileTypeRule(rules, name);
     ASSERT_NE(rule, nullptr) << relative << " matches no ticked file type";
+    ContentCandidates candidates;
+    const bool shared = chooser.Shared(name, *rule, scratch, candidates);
+    EXPECT_EQ(shared, how == "content") << relative;
+    if (shared) {
+      rule = chooser.Choose(candidates, ReadFile(path).substr(0, kContentHeadBytes + 1));
+      ++byContent;
+    }
+    ASSERT_NE(rule, nullptr) << relative;
     EXPECT_EQ(rule->languageType, type) << relative << " resolves to " << rule->languageName;
     ++checked;
   }
   EXPECT_GT(checked, 200);
+  EXPECT_GT(byContent, 40);
 }
 
 int RunProgram(const std::vector<std::string>& args) {

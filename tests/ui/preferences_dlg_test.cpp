@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -33,6 +34,7 @@ class PreferencesDlgTest : public ::testing::Test {
     GetOptions().MaxItemsInFilterComboBox = 10;
     GetOptions().SkipGitIgnored = 1;
     GetOptions().CountEachFileOnce = 1;
+    GetOptions().ChooseLanguageByContent = 1;
     GetOptions().ExcludedFolders.clear();
   }
   void TearDown() override {
@@ -109,6 +111,36 @@ TEST_F(PreferencesDlgTest, GeneralPageShowsWhatTheWalkLeavesOutBelowTheSubfolder
   EXPECT_EQ(GetOptions().ExcludedFolders, (std::vector<std::string>{"vendor", "third_party"}));
   EXPECT_EQ(Stored("SkipGitIgnored"), "0");
   EXPECT_EQ(brindle::GetKeyValue(ini, "EXCLUDED_DIR_LIST", "Dir1"), "third_party");
+}
+
+TEST_F(PreferencesDlgTest, StatisticsPageChoosesByContentBelowTheModeBoxes) {
+  for (const int32_t before : {1, 0}) {
+    SCOPED_TRACE(before);
+    GetOptions().ChooseLanguageByContent = before;
+    {
+      CPreferencesDlg dialog;
+      ASSERT_TRUE(ShowActive(dialog));
+      ShowStatistics(dialog);
+      CPPgStatistic* page = dialog.StatisticPage();
+      QCoreApplication::processEvents();  // lays the new page out
+      QCheckBox* box = page->ChooseByContentBox();
+      ASSERT_NE(box, nullptr);
+      EXPECT_EQ(box->text(), "Choose the language of shared file names from their content");
+      EXPECT_EQ(box->isChecked(), before != 0);
+      // Below every box of the mode, which keeps its group and order.
+      for (QCheckBox* specified : {page->BlankInBlockCommentBox(), page->MixedAsCodeBox(), page->MixedAsCommentBox()}) {
+        EXPECT_GT(box->mapTo(page, QPoint()).y(), specified->mapTo(page, QPoint()).y());
+        EXPECT_NE(box->parentWidget(), specified->parentWidget());
+      }
+      EXPECT_FALSE(dialog.ApplyButton()->isEnabled());
+      Click(box);
+      EXPECT_TRUE(dialog.ApplyButton()->isEnabled());
+      Click(dialog.OkButton());
+    }
+    EXPECT_EQ(GetOptions().ChooseLanguageByContent, before != 0 ? 0 : 1);
+    EXPECT_EQ(Stored("ChooseLanguageByContent"), before != 0 ? "0" : "1");
+    EXPECT_EQ(GetOptions().StatisticsMode, 255);
+  }
 }
 
 TEST_F(PreferencesDlgTest, ClearingMixedAsCodeLeaves253InMemoryAndInTheFile) {

@@ -244,6 +244,18 @@ def validate(langs: list[Language]) -> None:
             if name in seen_interpreters:
                 errors.append(f"{lang.name}: interpreter {name!r} also named by {seen_interpreters[name]}")
             seen_interpreters[name] = lang.name
+    for slug in getattr(table, "CONTENT_CHECKS", {}):
+        if slug not in seen_slugs:
+            errors.append(f"CONTENT_CHECKS names unknown language {slug!r}")
+    for lang in langs:
+        if len(lang.checks) > MAX_CHECKS:
+            errors.append(f"{lang.name}: more than {MAX_CHECKS} content checks")
+        if len(set(lang.checks)) != len(lang.checks):
+            errors.append(f"{lang.name}: a content check is listed twice")
+        for check in lang.checks:
+            problem = check_problem(check)
+            if problem:
+                errors.append(f"{lang.name}: content check {check.text!r}: {problem}")
     for t in table.BUILTIN_TYPES:
         if t not in seen_types:
             errors.append(f"built-in type {t} has no language")
@@ -253,6 +265,69 @@ def validate(langs: list[Language]) -> None:
         errors.append(f"only {len(langs)} languages, at least {MIN_LANGUAGES} expected")
     if errors:
         raise TableError("\n".join(errors))
+
+
+# --- content checks (as src/languages/content_checks.cpp reads them) -------------
+
+MAX_CHECKS = 64
+MAX_CHECK_TEXT = 64
+MAX_WEIGHT = 100
+HEAD_BYTES = 4096
+
+
+def check_problem(check) -> str:
+    text = check.text.encode()
+    if not text:
+        return "the text is empty"
+    if len(text) > MAX_CHECK_TEXT:
+        return f"the text is longer than {MAX_CHECK_TEXT} bytes"
+    if any(b in text for b in (b"\n", b"\r", b"\0")):
+        return "the text holds a line break or a NUL"
+    if (check.line_start and text[:1] in (b" ", b"\t")) or (check.line_end and text[-1:] in (b" ", b"\t")):
+        return "the text begins or ends with a blank at the start or end of a line"
+    if not (-MAX_WEIGHT <= check.weight <= MAX_WEIGHT) or check.weight == 0:
+        return f"the weight is not a whole number from -{MAX_WEIGHT} to {MAX_WEIGHT} other than 0"
+    return ""
+
+
+def head_view(data: bytes) -> bytes:
+    """A file's first lines as the checks see them."""
+    window = data[:HEAD_BYTES]
+    if len(data) > HEAD_BYTES:
+        cut = window.rfind(b"\n")
+        window = window[:cut + 1] if cut >= 0 else b""
+    if window.startswith(b"\xef\xbb\xbf"):
+        window = window[3:]
+    out = [b"\n"]
+    lines = window.split(b"\n")
+    if window.endswith(b"\n"):
+        lines.pop()
+    for line in lines:
+        out.append(line.lstrip(b" \t").rstrip(b" \t\r") + b"\n")
+    return b"".join(out)
+
+
+def _is_word(byte: int) -> bool:
+    return chr(byte).isascii() and (chr(byte).isalnum() or byte == ord("_"))
+
+
+def check_found(check, view: bytes) -> bool:
+    text = check.text.encode()
+    hay, needle = (view, text) if check.case_sensitive else (view.lower(), text.lower())
+    at = hay.find(needle, 1)
+    while at >= 0:
+        end = at + len(text)
+        ok = ((not check.line_start or view[at - 1] == 10) and (not check.line_end or view[end] == 10)
+              and not (check.whole_word and ((_is_word(text[0]) and _is_word(view[at - 1]))
+                                             or (_is_word(text[-1]) and _is_word(view[end])))))
+        if ok:
+            return True
+        at = hay.find(needle, at + 1)
+    return False
+
+
+def score(lang: Language, view: bytes) -> int:
+    return sum(c.weight for c in lang.checks if check_found(c, view))
 
 
 _PREFIX_ANY = re.compile(r"[^*?]+\.\*")   # Dockerfile.*
@@ -428,6 +503,17 @@ def lang_grammar_xml(langs: list[Language]) -> str:
         kids += [element("block_comment", pair_attrs(p), 2) for p in lang.blocks]
         kids += [element("string", pair_attrs(p), 2) for p in lang.strings]
         kids += [element("single_character", [("start", s), ("end", e)], 2) for s, e in lang.chars]
+        for c in lang.checks:
+            attrs = [("text", c.text), ("weight", str(c.weight))]
+            if c.line_start:
+                attrs.append(("start_column", "0"))
+            if c.line_end:
+                attrs.append(("line_end", "true"))
+            if c.whole_word:
+                attrs.append(("whole_word", "true"))
+            if not c.case_sensitive:
+                attrs.append(("case_sensitive", "false"))
+            kids.append(element("content_check", attrs, 2))
         items.append(element("lang_grammar", [("name", lang.name), ("type", str(lang.type))], 1, kids))
     return PROLOGUE + element("lang_grammars", [], 0, items)
 
@@ -464,11 +550,12 @@ def filter_tree_xml(ordered: list[Language]) -> str:
 
 # --- resolution and fixtures -------------------------------------------------------
 
-def rules_of(ordered: list[Language]) -> list[tuple[Language, list[str]]]:
-    """The rules of the default tree: ticked groups in tree order."""
+def rules_of(ordered: list[Language], also: Language | None = None) -> list[tuple[Language, list[str]]]:
+    """The rules of the default tree: ticked groups in tree order (and the
+    group `also` with all its file types ticked)."""
     rules = []
     for lang in ordered:
-        pats = [p for p, ticked in patterns_of(lang) if lang.checked and ticked]
+        pats = [p for p, ticked in patterns_of(lang) if (lang.checked and ticked) or lang is also]
         if pats:
             rules.append((lang, pats))
     return rules
@@ -481,7 +568,69 @@ def resolve(rules, name: str) -> Language | None:
     return None
 
 
+def candidates(rules, name: str) -> list[Language]:
+    """The rule the name gives, then every later rule with content checks
+    that accepts the name too: those the file's content chooses among."""
+    out = []
+    for lang, pats in rules:
+        if (not out or lang.checks) and any(pattern_accepts(p, name) for p in pats):
+            out.append(lang)
+    return out
+
+
+def resolve_file(rules, name: str, data: bytes) -> tuple[Language | None, bool]:
+    """The language the default tree gives a file, and whether its content chose it."""
+    found = candidates(rules, name)
+    if len(found) < 2:
+        return (found[0] if found else None), False
+    view = head_view(data)
+    best, best_score = found[0], 0
+    for lang in found:
+        s = score(lang, view)
+        if s > best_score:
+            best, best_score = lang, s
+    return best, True
+
+
 HEADER_TYPE = re.compile(rb"tallyfox:.*?\btype=(\d+)")
+
+
+def shared_patterns(ordered: list[Language], also: Language | None = None) -> list[tuple[str, list[Language]]]:
+    """Patterns *.ext that several ticked groups give, where the content
+    may choose: the ticked groups of each, in tree order."""
+    rules = rules_of(ordered, also)
+    seen, out = set(), []
+    for lang, pats in rules:
+        for p in pats:
+            if not re.fullmatch(r"\*\.[^*?.]+", p) or p.casefold() in seen:
+                continue
+            seen.add(p.casefold())
+            found = candidates(rules, "x" + p[1:])
+            if len(found) > 1:
+                out.append((p, found))
+    return sorted(out, key=lambda x: x[0].casefold())
+
+
+def proofs(ordered: list[Language], repo: Path) -> tuple[dict, list[str]]:
+    """For each shared pattern and each of its groups, the fixture the
+    default tree gives that group (by its content where it shares the name).
+    Each unticked group with checks is proved as it works once ticked."""
+    found, errors = {}, []
+    unticked = [x for x in ordered if x.checks and not (x.checked and all(t for _, t in patterns_of(x)))]
+    for also in [None] + unticked:
+        rules = rules_of(ordered, also)
+        for pattern, langs in shared_patterns(ordered, also):
+            for lang in langs:
+                folder = repo / FIXTURE_ROOT / lang.slug
+                files = sorted(p for p in folder.rglob("*") if p.is_file()) if folder.is_dir() else []
+                hits = [p for p in files if pattern_accepts(pattern, p.name)
+                        and resolve_file(rules, p.name, p.read_bytes())[0] is lang]
+                if hits:
+                    found.setdefault((pattern.casefold(), lang.slug), hits[0].relative_to(repo / FIXTURE_ROOT).as_posix())
+                elif also is None or lang is also:
+                    errors.append(f"{lang.name}: no fixture named {pattern} in {FIXTURE_ROOT / lang.slug} "
+                                  f"that the default tree gives {lang.name}" + (" once ticked" if also else ""))
+    return found, errors
 
 
 def fixture_index(ordered: list[Language], repo: Path) -> str:
@@ -499,14 +648,15 @@ def fixture_index(ordered: list[Language], repo: Path) -> str:
             m = HEADER_TYPE.search(first)
             if not m or int(m.group(1)) != lang.type:
                 errors.append(f"{rel}: the header must state type={lang.type}")
-            hit = resolve(rules, path.name)
+            hit, by_content = resolve_file(rules, path.name, path.read_bytes())
             if hit is lang:
-                lines.append(f"{lang.type} {rel}")
+                lines.append(f"{lang.type} {rel}" + (" content" if by_content else ""))
+    errors += proofs(ordered, repo)[1]
     if errors:
         raise TableError("\n".join(errors))
     head = ("# Written by tools/languages/generate.py. Fixtures that the default filter tree\n"
-            "# resolves by their file name to the language of their folder: type, path below\n"
-            "# tests/data/lang.\n")
+            "# resolves to the language of their folder: type, path below tests/data/lang, and\n"
+            "# \"content\" where several ticked groups accept the name and the content chose.\n")
     return head + "\n".join(lines) + "\n"
 
 
@@ -608,6 +758,46 @@ def docs_md(langs: list[Language], ordered: list[Language]) -> str:
                                 shared.update([pa, pb])
         names = " > ".join(md_escape(by_slug[s].name) for s in sorted(order, key=lambda s: position[s]))
         w(f"- {', '.join(md_code(p) for p in sorted(shared, key=str.casefold))}: {names}. {md_escape(reason)}\n")
+    w("\n## Shared names chosen by content\n\n"
+      "Where several ticked groups accept a file's name, its first 4 KiB choose among them (the setting\n"
+      "\"Choose the language of shared file names from their content\" on the Statistics page of the\n"
+      "preferences, on unless `ChooseLanguageByContent=0` in `preferences.ini`; `tallyfox-cli --no-detect`\n"
+      "turns it off for one count). Candidates are the group the name alone gives (the highest in the tree)\n"
+      "and every later group with content checks that accepts the name too. Each group scores the weights\n"
+      "of its signs that occur in those lines, each sign once; the highest score above zero wins, and on a\n"
+      "tie, or when no group scores, the group higher in the tree keeps the file, as with the setting off.\n"
+      "A file whose name only one ticked group accepts is never read for this. Lines are compared without\n"
+      "their indentation and trailing blanks; a sign marked *start* or *end* must begin or end a line\n"
+      "(*line*: both), *word* means no letter, digit or `_` next to it, *any case* ignores letter case.\n"
+      "The signs are `content_check` elements of the language in `lang_grammar.xml` (attributes `text`,\n"
+      "`weight`, `start_column=\"0\"`, `line_end`, `whole_word`, `case_sensitive`), which older loaders\n"
+      "pass over. The fixture of each group is one the default tree gives that group by its content.\n\n")
+    found, _errors = proofs(ordered, REPO)
+
+    def sign(c) -> str:
+        marks = [m for m, on in (("line", c.line_start and c.line_end), ("start", c.line_start and not c.line_end),
+                                 ("end", c.line_end and not c.line_start), ("word", c.whole_word),
+                                 ("any case", not c.case_sensitive)) if on]
+        return f"{md_code(c.text).replace('|', chr(92) + '|')} {' '.join(marks + [str(c.weight)])}"
+
+    groups_of = {p.casefold(): langs for p, langs in shared_patterns(ordered)}
+    for x in ordered:
+        if not x.checks or (x.checked and all(t for _, t in patterns_of(x))):
+            continue
+        for p, langs in shared_patterns(ordered, x):
+            if x in langs:
+                groups_of.setdefault(p.casefold(), [l for l in langs if l is not x])
+                current = groups_of[p.casefold()]
+                current.insert(next((i for i, l in enumerate(current) if position[l.slug] > position[x.slug]),
+                                    len(current)), x)
+    w("| Name | Group | Signs | Fixture |\n|---|---|---|---|\n")
+    for p in sorted(groups_of):
+        for i, lang in enumerate(groups_of[p]):
+            unticked = "" if lang.checked and all(t for _, t in patterns_of(lang)) else " (unticked)"
+            signs = "; ".join(sign(c) for c in lang.checks) or "none: the name's first group"
+            fixture = found.get((p, lang.slug), "")
+            w(f"| {md_code(p) if i == 0 else ''} | {md_escape(lang.name)}{unticked} | {signs} | "
+              f"{md_code(fixture) if fixture else ''} |\n")
     w("\n## What the grammars cannot say\n\n"
       "Where a language has a rule the model cannot express, its grammar takes the closest reading:\n\n")
     for lang in sorted(langs, key=lambda x: x.type):

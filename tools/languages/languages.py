@@ -111,9 +111,38 @@ class Language:
     note: str = ""             # where the model cannot say exactly what the language does
     fit: str = ""              # for a built-in type: why the counter's fixed rules fit the language
     interpreters: list = field(default_factory=list)  # from INTERPRETERS: "#!name" file types
+    checks: list = field(default_factory=list)  # from CONTENT_CHECKS: signs in a file's first lines
 
     def line_tokens(self) -> list[Tok]:
         return [t if isinstance(t, Tok) else Tok(t) for t in self.line]
+
+
+@dataclass(frozen=True)
+class Check:
+    """A sign of the language in a file's first 4 KiB, worth `weight` when it
+    occurs. Lines are seen without their indentation and trailing blanks."""
+    text: str
+    weight: int
+    line_start: bool = False   # only as the first thing on a line
+    line_end: bool = False     # only as the last thing on a line
+    whole_word: bool = False   # no letter, digit or _ next to its word ends
+    case_sensitive: bool = True
+
+
+def starts(text: str, weight: int, word: bool = False, nocase: bool = False) -> Check:
+    return Check(text, weight, True, False, word, not nocase)
+
+
+def ends(text: str, weight: int, word: bool = False, nocase: bool = False) -> Check:
+    return Check(text, weight, False, True, word, not nocase)
+
+
+def whole_line(text: str, weight: int, nocase: bool = False) -> Check:
+    return Check(text, weight, True, True, False, not nocase)
+
+
+def has(text: str, weight: int, word: bool = False, nocase: bool = False) -> Check:
+    return Check(text, weight, False, False, word, not nocase)
 
 
 def tokens(**kw) -> dict:
@@ -319,7 +348,7 @@ LANGUAGES: list[Language] = [
       strings=[DQ, SQ],
       note="$# (last index) is not a comment; regexes delimited by # are. "
            "Text below __END__ or __DATA__ that is not POD counts as code."),
-    L(505, "raku", "Raku", ["*.raku", "*.rakumod", "*.rakutest", "*.rakudoc", "*.p6", "*.pm6", "*.pl6"],
+    L(505, "raku", "Raku", ["*.raku", "*.rakumod", "*.rakutest", "*.rakudoc", "*.p6", "*.pm6", "*.pl6", "*.t"],
       line=prefixed("#", "`"), escapes=["\\"],
       blocks=[("#`(", ")"), ("#`[", "]"), ("#`{", "}"), line_start("=begin pod", "=end pod"),
               line_start("=begin comment", "=end comment")],
@@ -413,7 +442,7 @@ LANGUAGES: list[Language] = [
     L(804, "llvm_ir", "LLVM IR", ["*.ll"], line=[";"], strings=[DQ]),
     L(805, "smali", "Smali", ["*.smali"], line=["#"], escapes=["\\"], strings=[DQ], chars=[SQ]),
     L(806, "m68k", "Motorola 68K Assembly", ["*.x68", "*.68k", "*.s68"], line=[";", c0("*")]),
-    L(807, "hlasm", "IBM HLASM", ["*.hlasm", "*.mlc"], line=[c0("*"), c0(".*")],
+    L(807, "hlasm", "IBM HLASM", ["*.hlasm", "*.mlc", "*.s", "*.asm"], line=[c0("*"), c0(".*")],
       note="Remarks after the operands are counted as code."),
 
     # --- .NET ------------------------------------------------------------------------
@@ -495,7 +524,7 @@ LANGUAGES: list[Language] = [
           "instruction (RUN echo \"#\"), which is exactly the counter's rule."),
     L(1202, "make", "Makefile", ["Makefile*.", "Makefile.inc", "Makefile.frag", "Makefile.build", "Makefile.feature",
                                  "Makefile.um", "GNUmakefile", "BSDmakefile", "Kbuild", "*.mk", "*.mak",
-                                 "*.make"],
+                                 "*.make", "*.d"],
       line=["#"], escapes=["\\"]),
     L(1203, "automake", "Automake", ["Makefile.am", "*.am"], line=["#"], escapes=["\\"]),
     L(1204, "cmake", "CMake", ["CMakeLists.txt", "*.cmake", "*.cmake.in"],
@@ -728,10 +757,10 @@ LANGUAGES: list[Language] = [
     L(2101, "sql", "SQL", ["*.sql", "*.ddl", "*.dml"], **SQL_LIKE,
       note="\\ escapes a quote, as in MySQL dumps; ESCAPE '\\' leaves the string open."),
     L(2102, "plsql", "PL/SQL", ["*.pls", "*.plb", "*.pks", "*.pkb", "*.pck", "*.pkh", "*.fnc", "*.prc", "*.trg",
-                                "*.tps", "*.tpb", "*.bdy", "*.spc"],
+                                "*.tps", "*.tpb", "*.bdy", "*.spc", "*.sql"],
       line=["--"], blocks=[C_BLOCK],
       strings=[("q'[", "]'"), ("Q'[", "]'"), ("q'{", "}'"), ("q'(", ")'"), ("q'<", ">'"), SQ, DQ]),
-    L(2103, "tsql", "T-SQL", ["*.tsql"], line=["--"], blocks=[C_BLOCK], strings=[SQ, DQ, ("[", "]")],
+    L(2103, "tsql", "T-SQL", ["*.tsql", "*.sql"], line=["--"], blocks=[C_BLOCK], strings=[SQ, DQ, ("[", "]")],
       note="Nested block comments close at the first */."),
     L(2104, "plpgsql", "PL/pgSQL", ["*.pgsql", "*.plpgsql", "*.psql"], line=["--"], blocks=[C_BLOCK],
       strings=[SQ, DQ]),
@@ -1080,7 +1109,7 @@ LANGUAGES += [
     L(523, "io_lang", "Io", ["*.io"], line=["//", "#"], escapes=["\\"], blocks=[C_BLOCK], strings=[TRIPLE_DQ, DQ]),
     L(524, "red", "Red", ["*.red", "*.reds"], line=[";"], escapes=["^"], strings=[DQ],
       note="{ } strings and comment { } blocks are read as code."),
-    L(525, "rebol", "Rebol", ["*.r3", "*.reb", "*.rebol"], line=[";"], escapes=["^"], strings=[DQ],
+    L(525, "rebol", "Rebol", ["*.r3", "*.reb", "*.rebol", "*.r"], line=[";"], escapes=["^"], strings=[DQ],
       note="{ } strings and comment { } blocks are read as code."),
     L(526, "hy", "Hy", ["*.hy"], line=[";"], escapes=["\\"], strings=[DQ]),
     L(616, "elvish", "Elvish", ["*.elv"], line=SHELL_HASH, escapes=["\\"], strings=[DQ, SQ]),
@@ -1140,7 +1169,7 @@ LANGUAGES += [
     L(2704, "metapost", "MetaPost", ["*.mp"], line=["%"], strings=[DQ]),
     L(2705, "lilypond", "LilyPond", ["*.ly", "*.ily"], line=prefixed("%", "{"), escapes=["\\"],
       blocks=[("%{", "%}")], strings=[DQ], note="A bare % at the end of a line is code."),
-    L(2706, "supercollider", "SuperCollider", ["*.scd"], line=["//"], escapes=["\\"], blocks=[nested(*C_BLOCK)],
+    L(2706, "supercollider", "SuperCollider", ["*.scd", "*.sc"], line=["//"], escapes=["\\"], blocks=[nested(*C_BLOCK)],
       strings=[DQ, SQ]),
     L(2707, "csound", "Csound", ["*.csd", "*.orc", "*.sco"], line=[";", "//"], blocks=[C_BLOCK], strings=[DQ]),
     L(2708, "povray", "POV-Ray SDL", ["*.pov"], line=["//"], escapes=["\\"], blocks=[nested(*C_BLOCK)],
@@ -1187,6 +1216,12 @@ PRECEDENCE: list[tuple[list[str], str]] = [
     (["blade", "php"],
      "Blade templates end in .blade.php and must be matched before *.php."),
     (["perl", "prolog"], "Perl has far more .pl files than Prolog."),
+    (["perl", "raku"], "Perl's tests are the most common .t files; Raku's follow."),
+    (["r_lang", "rebol"], "R has far more .r files than Rebol 2 scripts."),
+    (["scala", "supercollider"], "Scala worksheets and scripts outnumber SuperCollider class files in .sc."),
+    (["sql", "plsql", "tsql"], "Plain SQL is the most common .sql; Oracle and SQL Server scripts follow."),
+    (["gas", "hlasm"], "GNU assembly has far more .s files than z/OS assembler."),
+    (["assembly", "hlasm"], "NASM and MASM have far more .asm files than z/OS assembler."),
     (["qmake", "prolog"], "Every Qt project has a .pro file; Prolog rarely uses .pro."),
     (["go", "modula2", "ampl"],
      "go.mod belongs to Go; of the two that use .mod, Modula-2 comes first."),
@@ -1204,7 +1239,9 @@ PRECEDENCE: list[tuple[list[str], str]] = [
     (["maven", "ant", "xml"], "pom.xml and build.xml must be matched before *.xml."),
     (["sourcepawn", "spice", "sparforte"], "SourceMod plugins are the most common .sp files."),
     (["windows_def", "modula2"], "Module-definition files of Windows DLLs are the more common .def files."),
-    (["d_lang", "dtrace"], "D has far more .d files than DTrace scripts."),
+    (["d_lang", "dtrace", "make"],
+     "D has far more .d files than DTrace scripts; the dependency files that compilers write for make "
+     "and ninja come last, as their content tells them apart."),
     (["qmake", "prolog", "proguard"], "ProGuard rules come after Qt projects and Prolog in .pro."),
     (["scheme", "saltstack"], "*.sls was Scheme's first; SaltStack states follow."),
     (["typescript", "qt_linguist"], "TypeScript has far more .ts files than Qt translations."),
@@ -1289,3 +1326,155 @@ INTERPRETERS = {
 
 for _lang in LANGUAGES:
     _lang.interpreters = INTERPRETERS.get(_lang.slug, [])
+
+
+# Content checks. When several ticked groups accept a file's name (a shared
+# pattern, above), the file's first 4 KiB choose among them: each group
+# scores the weights of its signs found there (each sign once), and the
+# highest score above zero wins; on a tie, or when none scores, the group
+# higher in the tree keeps the file as before. Signs are distinctive
+# constructs only: a sign that the other languages of the name also write
+# would move their files.
+PASCAL_CHECKS = [starts("unit", 4, True, True), starts("program", 3, True, True), starts("uses", 3, True, True),
+                 starts("interface", 3, True, True), starts("implementation", 3, True, True),
+                 whole_line("end.", 4, True), starts("procedure", 3, True, True), starts("{$mode", 3, nocase=True),
+                 starts("begin", 1, True, True)]
+PROLOG_CHECKS = [starts(":-", 4), ends(":-", 3), has(" :- ", 2), ends(").", 2), starts("%", 1)]
+SOURCEPAWN_CHECKS = [has("#include <sourcemod>", 5), has("public Plugin myinfo", 5), starts("#pragma semicolon", 4),
+                     starts("#pragma newdecls", 4), starts("methodmap", 4, True), starts("stock", 3, True),
+                     starts("native", 3, True), starts("forward", 3, True), has("_included", 3)]
+CONTENT_CHECKS = {
+    # *.m
+    "objective_c": [starts("#import", 4), starts("@interface", 4, True), starts("@implementation", 4, True),
+                    starts("@protocol", 3, True), has("@property", 3, True), starts("@end", 2, True),
+                    has("@synthesize", 3, True), has("NSString", 2, True)],
+    "matlab": [starts("function", 3, True), starts("%", 2), starts("classdef", 4, True), whole_line("end", 1),
+               has("disp(", 2), has("zeros(", 2), has("fprintf(", 1)],
+    "octave": [starts("#", 1), has("endfunction", 4, True), has("endif", 3, True), has("endwhile", 3, True),
+               has("endfor", 3, True), whole_line("1;", 2), starts("function", 3, True), starts("%", 2)],
+    "mathematica": [starts("(*", 3), has(":=", 2), starts("BeginPackage[", 4), starts("Begin[\"", 3),
+                    has("Module[{", 3), has("_]", 2)],
+    "mercury": [starts(":- module", 5), starts(":- interface", 4), starts(":- implementation", 4),
+                starts(":- import_module", 4), starts(":- pred", 4), starts(":- func", 4), starts(":- mode", 3)],
+    "mumps": [whole_line("QUIT", 3, True), whole_line("Q", 3), starts("WRITE ", 2, nocase=True),
+              starts("SET ", 2, nocase=True), has(" ;", 1), has("$$", 1)],
+    # *.pl, *.t
+    "perl": [starts("use strict", 4), starts("use warnings", 4), starts("my", 3, True), starts("sub", 3, True),
+             starts("package", 2, True), starts("use", 2, True), has("$_", 1), starts("=head1", 2),
+             has("use Test::More", 4), has("done_testing", 4, True)],
+    "prolog": PROLOG_CHECKS,
+    "raku": [starts("use v6", 5), has("done-testing", 5, True), starts("use Test;", 3), has("is-deeply", 4, True),
+             starts("unit module", 4), starts("say", 2, True), has("=begin pod", 3)],
+    # *.pro
+    "qmake": [starts("TEMPLATE", 4, True), starts("SOURCES", 3, True), starts("HEADERS", 3, True),
+              starts("CONFIG", 3, True), starts("QT", 3, True), starts("TARGET", 2, True), has(" += ", 2),
+              has("$$", 2)],
+    "proguard": [starts("-keep", 4), starts("-dontwarn", 4), starts("-dontobfuscate", 3),
+                 starts("-assumenosideeffects", 3), starts("-printmapping", 2), starts("-optimizations", 3)],
+    # *.pp, *.inc
+    "puppet": [starts("class", 2, True), starts("define", 3, True), starts("node", 3, True), has("=> ", 2),
+               has("ensure", 3, True), has("$::", 2)],
+    "pascal": PASCAL_CHECKS,
+    # *.cls
+    "apex": [has("public class", 3, nocase=True), has("with sharing", 4, nocase=True), has("@isTest", 4, nocase=True),
+             has("global class", 3, nocase=True), has("System.debug", 3, nocase=True)],
+    "vb6": [starts("VERSION 1.0 CLASS", 5), starts("Attribute VB_", 4, nocase=True), has("MultiUse = ", 3),
+            starts("Option Explicit", 3, nocase=True), starts("Private Sub", 3, nocase=True),
+            starts("Public Sub", 3, nocase=True), starts("End Sub", 2, nocase=True), starts("'", 1)],
+    "tex": [starts("\\NeedsTeXFormat", 5), starts("\\ProvidesClass", 5), starts("\\LoadClass", 4),
+            starts("\\DeclareOption", 4), starts("\\RequirePackage", 3), starts("%", 1)],
+    # *.e
+    "eiffel": [starts("feature", 4, True), starts("deferred class", 4, True), starts("inherit", 3, True),
+               starts("class", 2, True), starts("note", 2, True), starts("create", 2, True)],
+    "e_hvl": [whole_line("<'", 5), whole_line("'>", 5), starts("extend", 2, True), starts("unit", 2, True),
+              starts("struct", 2, True), has("keep", 3, True), has("is also", 3, True)],
+    # *.cl
+    "opencl": [has("__kernel", 5, True), has("kernel void", 4, True), has("__global", 4, True),
+               has("get_global_id", 4, True), starts("#pragma OPENCL", 5)],
+    "common_lisp": [starts("(defun ", 4), starts("(defpackage", 5), starts("(in-package", 5), starts("(defmacro", 4),
+                    starts("(defvar", 3), starts("(defparameter", 3), starts("(defclass", 3), starts("(defmethod", 3),
+                    starts(";;", 2)],
+    # *.ts
+    "qt_linguist": [starts("<TS", 5, True), has("<!DOCTYPE TS>", 5), starts("<context>", 4), starts("<message", 3)],
+    # *.inc
+    "php": [has("<?php", 5), has("$this->", 3)],
+    "assembly": [starts("%macro", 4), starts("%define", 4), starts("%include", 3), has("proc", 3, True, True),
+                 has("endm", 3, True, True), has("equ", 3, True, True), starts(".model", 3, nocase=True),
+                 starts(";", 2)],
+    "bitbake": [starts("SRC_URI", 4, True), has("${PN}", 3), starts("inherit", 3, True), starts("DEPENDS", 3, True),
+                starts("RDEPENDS", 3), has("do_install", 3, True), starts("PACKAGECONFIG", 3), starts("LICENSE", 2, True),
+                has(" ?= ", 2)],
+    "sourcepawn": SOURCEPAWN_CHECKS,
+    # *.fs
+    "fsharp": [starts("let", 3, True), starts("module", 3, True), starts("open", 3, True), starts("namespace", 3, True),
+               has("|>", 3)],
+    "forth": [starts(": ", 3), ends(" ;", 2), starts("\\ ", 3), has(" -- ", 2), has("dup", 2, True, True),
+              has("swap", 2, True, True), starts("variable", 2, True, True)],
+    # *.d
+    "d_lang": [starts("module", 4, True), starts("import std.", 5), starts("import core.", 4), starts("import", 2, True),
+               has("void main(", 3), has("writeln(", 3), has("@safe", 3, True), has("unittest", 3, True),
+               has("immutable", 2, True), has("/+", 2)],
+    "dtrace": [starts("#pragma D", 5), has(":::", 3), has("::entry", 4), has("::return", 4), has("syscall::", 4),
+               starts("provider", 4, True), has("self->", 3)],
+    "make": [has(".o:", 4), has(".o :", 3), ends(" \\", 2), starts(".PHONY", 3), has("$(", 2)],
+    # *.bas, *.bi
+    "freebasic": [has("#include once", 4, nocase=True), starts("#include", 3, nocase=True), has(".bi\"", 3, nocase=True),
+                  starts("#define", 2), starts("#lang", 4), has("Dim As", 3, True, True)],
+    "qbasic": [starts("DECLARE SUB", 3), has("SCREEN", 3, True, True), whole_line("CLS", 3, True),
+               starts("PRINT", 2, True, True), starts("DEFINT", 3, True, True), starts("LOCATE", 3, True, True),
+               has("GOSUB", 2, True, True), has("$INCLUDE", 2, nocase=True)],
+    # *.def, *.mod
+    "windows_def": [starts("LIBRARY", 3, True), whole_line("EXPORTS", 4), starts("DESCRIPTION", 2, True),
+                    starts("HEAPSIZE", 2, True)],
+    "modula2": [starts("DEFINITION MODULE", 5), starts("IMPLEMENTATION MODULE", 5), starts("MODULE", 4, True),
+                starts("FROM", 2, True), starts("PROCEDURE", 3, True), starts("(*", 1)],
+    "go": [starts("module", 3, True), starts("go 1.", 4), starts("require (", 4)],
+    "ampl": [starts("param", 3, True), starts("set", 3, True), starts("var", 2, True), starts("subject to", 5),
+             starts("minimize", 4, True), starts("maximize", 4, True), starts("s.t.", 4)],
+    # *.sls
+    "scheme": [starts("(library", 4), starts("(define", 4), starts("(import", 3), starts("#!r6rs", 5)],
+    "saltstack": [ends(":", 2), has("- name:", 3), has("pkg.installed", 4), has("file.managed", 4),
+                  has("service.running", 4), has("{%", 3), has("{{", 2)],
+    # *.rex
+    "rexx": [has("say", 3, True, True), has("parse", 3, True, True), whole_line("exit", 2, True),
+             has("signal on", 3, nocase=True), starts("call", 2, True, True)],
+    "oracle_reports": [has("srw.", 5, nocase=True), has("return boolean is", 4, nocase=True),
+                       starts("function", 2, True, True), whole_line("begin", 1, True)],
+    # *.il
+    "cil": [starts(".assembly", 5), starts(".method", 4), starts(".class", 4), starts(".maxstack", 4), has("ldarg", 3),
+            has("IL_", 3)],
+    "skill": [starts("procedure(", 5), has("let((", 4), starts(";", 2), has("foreach(", 3)],
+    # *.sp (SourcePawn as for *.inc)
+    "spice": [starts(".subckt", 4, nocase=True), starts(".ends", 4, nocase=True), starts(".model", 3, nocase=True),
+              starts(".tran", 3, nocase=True), starts(".ac", 3, True, True), starts(".dc", 3, True, True),
+              whole_line(".end", 3, True), starts("*", 2), starts(".include", 2, nocase=True), starts(".param", 3, nocase=True)],
+    "sparforte": [has("put_line(", 3, nocase=True), has(":=", 2), starts("--", 2), has("pragma annotate", 4, nocase=True),
+                  starts("procedure", 3, True, True), has("#!/usr/local/bin/spar", 5)],
+    # *.v
+    "verilog": [starts("module", 3, True), has("endmodule", 5, True), starts("input", 2, True), starts("output", 2, True),
+                starts("wire", 2, True), has("always @", 4), starts("assign", 2, True), starts("`timescale", 4)],
+    "coq": [starts("Require Import", 5), starts("Theorem", 4, True), starts("Lemma", 4, True), whole_line("Proof.", 4),
+            whole_line("Qed.", 5), starts("Definition", 3, True), starts("Inductive", 3, True), starts("Fixpoint", 3, True)],
+    "vlang": [starts("fn", 4, True), starts("module main", 5), starts("pub fn", 4), has("println(", 3), has(":=", 2)],
+    # *.tpl
+    "go_template": [has("{{-", 4), has(".Values.", 5), has("{{ define", 4), has("{{ end }}", 3), has("{{", 2)],
+    "smarty": [has("{$", 4), has("{if ", 3), has("{/if}", 4), has("{foreach", 4), has("{include file=", 4), has("{*", 3)],
+    # *.s, *.asm
+    "gas": [starts(".text", 2, True), starts(".globl", 3, True), starts(".section", 2, True), starts("#include", 2),
+            starts(".macro", 2, True), has("ENTRY(", 2), starts(".align", 1, True)],
+    "hlasm": [has("CSECT", 5, True), has("DSECT", 4, True), has("LTORG", 4, True), has("AMODE", 4, True),
+              has("RMODE", 4, True), has("BALR", 4, True), has("(14,12)", 4), has("USING *,", 4)],
+    # *.r
+    "r_lang": [has("<-", 3), has("library(", 3), has("function(", 2)],
+    "rebol": [starts("REBOL [", 5, nocase=True)],
+    # *.sc
+    "scala": [starts("object", 3, True), starts("import scala.", 5), starts("def", 2, True), starts("val", 2, True)],
+    "supercollider": [has("SynthDef(", 5), has(".ar(", 4), has(".kr(", 4), has("Server.", 3)],
+    # *.sql
+    "plsql": [starts("CREATE OR REPLACE PACKAGE", 5, nocase=True), whole_line("/", 3), has("DBMS_OUTPUT", 4, nocase=True),
+              has("%ROWTYPE", 4, nocase=True), starts("CREATE OR REPLACE PROCEDURE", 3, nocase=True)],
+    "tsql": [whole_line("GO", 4, True), has("[dbo].", 4, nocase=True), starts("SET NOCOUNT ON", 4, nocase=True),
+             has("@@ROWCOUNT", 3, nocase=True), has("NVARCHAR(", 2, nocase=True)],
+}
+for _lang in LANGUAGES:
+    _lang.checks = CONTENT_CHECKS.get(_lang.slug, [])

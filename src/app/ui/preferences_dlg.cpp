@@ -134,6 +134,16 @@ void CPPgStatistic::CreateControls() {
   m_mixedAsCode = AddBox(group, QStringLiteral("Count Mixed lines as Code"), ID_MIXED_AS_CODE);
   m_mixedAsComment = AddBox(group, QStringLiteral("Count Mixed lines as Comment"), ID_MIXED_AS_COMMENT);
   for (QCheckBox* box : {m_blankInBlockComment, m_mixedAsCode, m_mixedAsComment}) WatchCheckBox(box);
+
+  auto* pageLayout = static_cast<QVBoxLayout*>(layout());
+  auto* languages = new QGroupBox(QStringLiteral("Languages"), this);
+  pageLayout->insertWidget(1, languages);
+  auto* inner = new QVBoxLayout(languages);
+  m_chooseByContent =
+      new QCheckBox(QStringLiteral("Choose the language of shared file names from their content"), languages);
+  m_chooseByContent->setObjectName(QStringLiteral("checkChooseByContent"));
+  inner->addWidget(m_chooseByContent);
+  WatchCheckBox(m_chooseByContent);
 }
 
 void CPPgStatistic::LoadValues() {
@@ -141,6 +151,7 @@ void CPPgStatistic::LoadValues() {
   m_blankInBlockComment->setChecked((mode & kBlankInBlockCommentAsComment) != 0);
   m_mixedAsCode->setChecked((mode & kMixedAsCode) != 0);
   m_mixedAsComment->setChecked((mode & kMixedAsComment) != 0);
+  m_chooseByContent->setChecked(GetOptions().ChooseLanguageByContent != 0);
 }
 
 void CPPgStatistic::ApplyValues() {
@@ -150,6 +161,7 @@ void CPPgStatistic::ApplyValues() {
   mode = WithBit(mode, kMixedAsCode, m_mixedAsCode->isChecked());
   mode = WithBit(mode, kMixedAsComment, m_mixedAsComment->isChecked());
   GetOptions().StatisticsMode = mode;
+  GetOptions().ChooseLanguageByContent = m_chooseByContent->isChecked() ? 1 : 0;
 }
 
 CPreferencesDlg::CPreferencesDlg(QWidget* parent)

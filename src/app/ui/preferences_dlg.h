@@ -82,6 +82,7 @@ class CPPgStatistic : public CPropertyPage {
   QCheckBox* BlankInBlockCommentBox() const { return m_blankInBlockComment; }
   QCheckBox* MixedAsCodeBox() const { return m_mixedAsCode; }
   QCheckBox* MixedAsCommentBox() const { return m_mixedAsComment; }
+  QCheckBox* ChooseByContentBox() const { return m_chooseByContent; }
 
  protected:
   void CreateControls() override;
@@ -92,6 +93,7 @@ class CPPgStatistic : public CPropertyPage {
   QCheckBox* m_blankInBlockComment = nullptr;
   QCheckBox* m_mixedAsCode = nullptr;
   QCheckBox* m_mixedAsComment = nullptr;
+  QCheckBox* m_chooseByContent = nullptr;  // below the mode, in a group of its own
 };
 
 // "Options": the two pages as tabs with OK, Cancel and Apply. OK and Apply

@@ -95,6 +95,7 @@ CQtCountHost* StartCountIn(const CountWindow& window) {
   }
   CLangGrammarRegistry& registry = CLangGrammarRegistry::GetInstance();
   BuildFileTypeRules(*window.filterTree, job->rules, registry);
+  if (options.ChooseLanguageByContent == 0) DropContentChecks(job->rules);
   job->registry = &registry;
   job->includeSubfolders = options.SearchIncludeSubFolders;
   job->statisticsMode = options.StatisticsMode;

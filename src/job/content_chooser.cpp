@@ -1,0 +1,81 @@
+#include "job/content_chooser.h"
+
+#include <array>
+
+#include "job/file_type_matcher.h"
+#include "platform/string_utils.h"
+
+namespace {
+
+// As the walk's pattern list match, on a view of the name.
+bool Accepts(const CFileTypeRule& rule, std::string_view name) {
+  const bool hasDot = name.find('.') != std::string_view::npos;
+  for (const std::string& pattern : rule.patterns) {
+    if (!pattern.empty() && pattern.back() == '.') {
+      // "name." stands for names without any extension.
+      if (!hasDot && CStringUtils::wildicmp(std::string_view(pattern).substr(0, pattern.size() - 1), name)) return true;
+    } else if (CStringUtils::wildicmp(pattern, name)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+CContentChooser::CContentChooser(const CFileTypeRuleList& rules) {
+  for (std::size_t i = 0; i < rules.size(); ++i) {
+    const CFileTypeRule* rule = rules[i].get();
+    if (!rule) continue;
+    m_positionOf.emplace(rule, i);
+    if (!rule->contentChecks || m_rules.size() == kMaxRulesWithChecks) continue;
+    m_rules.push_back(rule);
+    m_position.push_back(i);
+  }
+  if (m_rules.empty()) return;
+  for (std::size_t i = m_rules.size(); i-- > 0;) {
+    auto copy = std::make_unique<CFileTypeRule>();
+    copy->patterns = m_rules[i]->patterns;
+    copy->languageType = static_cast<int32_t>(i);  // which of m_rules it stands for
+    m_backward.push_back(std::move(copy));
+  }
+  m_lastMatcher = std::make_unique<CFileTypeMatcher>(m_backward);
+}
+
+CContentChooser::~CContentChooser() = default;
+
+bool CContentChooser::Shared(std::string_view name, const CFileTypeRule& first, std::string& scratch,
+                             ContentCandidates& out) const {
+  if (m_rules.empty()) return false;
+  const CFileTypeRule* last = m_lastMatcher->Find(name, scratch);
+  if (!last) return false;
+  const auto lastIndex = static_cast<std::size_t>(last->languageType);
+  if (m_rules[lastIndex] == &first) return false;
+  const auto found = m_positionOf.find(&first);
+  if (found == m_positionOf.end()) return false;
+  const std::size_t firstPosition = found->second;
+
+  out.first = &first;
+  out.others.reset();
+  for (std::size_t i = 0; i <= lastIndex; ++i) {
+    if (m_position[i] <= firstPosition) continue;
+    if (i == lastIndex || Accepts(*m_rules[i], name)) out.others.set(i);
+  }
+  return out.others.any();
+}
+
+const CFileTypeRule* CContentChooser::Choose(const ContentCandidates& candidates, std::string_view head) const {
+  if (!candidates.first) return nullptr;
+  std::array<const CFileTypeRule*, kMaxRulesWithChecks + 1> rules;
+  std::array<const CContentChecks*, kMaxRulesWithChecks + 1> checks;
+  std::size_t count = 0;
+  rules[count] = candidates.first;
+  checks[count++] = candidates.first ? candidates.first->contentChecks.get() : nullptr;
+  for (std::size_t i = 0; i < m_rules.size(); ++i) {
+    if (!candidates.others.test(i)) continue;
+    rules[count] = m_rules[i];
+    checks[count++] = m_rules[i]->contentChecks.get();
+  }
+  const std::size_t chosen = ChooseByContent(std::span<const CContentChecks* const>(checks.data(), count), head);
+  return rules[chosen];
+}

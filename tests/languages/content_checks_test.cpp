@@ -1,0 +1,282 @@
+#include "languages/content_checks.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "languages/lang_grammar_registry.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using testing_support::ReadFile;
+using testing_support::TempDir;
+
+std::shared_ptr<const CContentChecks> Built(std::vector<ContentCheck> checks) {
+  std::string error;
+  auto built = CContentChecks::Build(std::move(checks), error);
+  EXPECT_TRUE(error.empty()) << error;
+  return built;
+}
+
+int32_t ScoreOf(const std::vector<ContentCheck>& checks, std::string_view head) {
+  const auto built = Built(checks);
+  return built ? built->Score(CContentHead(head)) : 0;
+}
+
+ContentCheck At(std::string text, int32_t weight, bool start, bool end, bool word = false, bool cased = true) {
+  return ContentCheck{std::move(text), weight, start, end, word, cased};
+}
+
+TEST(ContentHead, LinesLoseTheirBlanksAndTheLastLineOnlyWhenTheFileGoesOn) {
+  const struct {
+    std::string head;
+    std::string text;
+  } cases[] = {
+      {"", "\n"},
+      {"a", "\na\n"},
+      {"  a b \t\r\n\tc\n", "\na b\nc\n"},
+      {"\xEF\xBB\xBFx\r\n", "\nx\n"},
+      {"\n\n", "\n\n\n"},
+      // More than the window: the line the window cuts is left out.
+      {std::string(kContentHeadBytes - 2, 'a') + "\nbbbb", "\n" + std::string(kContentHeadBytes - 2, 'a') + "\n"},
+      {std::string(kContentHeadBytes + 5, 'a'), "\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.head.substr(0, 40));
+    EXPECT_EQ(CContentHead(c.head).Text(), c.text);
+  }
+  // Exactly the window, with nothing after it: the whole file.
+  const std::string whole = std::string(kContentHeadBytes - 1, 'x') + "y";
+  EXPECT_EQ(CContentHead(whole).Text(), "\n" + whole + "\n");
+  // A longer head of the same file reads as the window plus one byte.
+  const std::string file = std::string(100, 'a') + "\n" + std::string(kContentHeadBytes, 'b');
+  EXPECT_EQ(CContentHead(file).Text(), CContentHead(file.substr(0, kContentHeadBytes + 1)).Text());
+}
+
+TEST(ContentChecks, AnchorsWordsAndLetterCase) {
+  const struct {
+    ContentCheck check;
+    const char* head;
+    bool found;
+  } cases[] = {
+      {At("@interface", 1, true, false), "#import <X.h>\n@interface Foo\n", true},
+      {At("@interface", 1, true, false), "x @interface Foo\n", false},
+      {At("@interface", 1, true, false), "   \t@interface Foo\n", true},  // indented
+      {At("@interface", 1, true, false), "@interface", true},               // no line end
+      {At(":-", 1, false, true), "foo(X) :-  \r\n  bar(X).\n", true},
+      {At(":-", 1, false, true), "foo(X) :- bar(X).\n", false},
+      {At(":-", 1, false, false), "foo(X) :- bar(X).\n", true},
+      {At("end.", 1, true, true), "begin\nend.\n", true},
+      {At("end.", 1, true, true), "begin\n  end. x\n", false},
+      {At("function", 1, true, false, true), "function y = f(x)\n", true},
+      {At("function", 1, true, false, true), "functions = 1\n", false},
+      {At("function", 1, true, false, true), "function_x = 1\n", false},
+      {At("use", 1, false, false, true), "misuse of x\n", false},
+      {At("use", 1, false, false, true), "x; use strict;\n", true},
+      {At("$x", 1, false, false, true), "a$x\n", true},  // not a word byte at its start: no boundary there
+      {At("unit", 1, true, false, true, false), "UNIT Foo;\n", true},
+      {At("unit", 1, true, false, true, true), "UNIT Foo;\n", false},
+      {At("Attribute VB_", 1, true, false), "attribute vb_Name = 1\n", false},
+      {At("Attribute VB_", 1, true, false, false, false), "attribute vb_Name = 1\n", true},
+      {At("<TS", 1, true, false), "<?xml version=\"1.0\"?>\n<TS version=\"2.1\">\n", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.check.text + " in " + c.head);
+    EXPECT_EQ(ScoreOf({c.check}, c.head), c.found ? 1 : 0);
+  }
+}
+
+TEST(ContentChecks, EachCheckCountsOnceWithItsWeight) {
+  const std::vector<ContentCheck> checks = {At("%", 2, true, false), At("function", 3, true, false, true),
+                                            At("@", -4, false, false), At("end", 1, true, true)};
+  const struct {
+    const char* head;
+    int32_t score;
+  } cases[] = {
+      {"% a\n% b\n% c\n", 2},
+      {"function f\n% help\nend\n", 6},
+      {"function f\n% help\nend\nx = @(y) y;\n", 2},
+      {"nothing here\n", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.head);
+    EXPECT_EQ(ScoreOf(checks, c.head), c.score);
+  }
+  // Two checks with one text and other flags are told apart.
+  EXPECT_EQ(ScoreOf({At("end", 1, true, true), At("END", 10, false, false, true, true)}, "x\nend\n"), 1);
+  EXPECT_EQ(ScoreOf({At("end", 1, true, true), At("END", 10, false, false, true, true)}, "x END\nend\n"), 11);
+}
+
+// The automaton against the plain definition (every occurrence of every
+// check in the head as the checks see it), on random heads over a small
+// alphabet, where overlapping and nested matches are the rule.
+TEST(ContentChecks, FindWhatAPlainSearchFinds) {
+  std::mt19937 random(13);
+  const std::string alphabet = "aAb_ \n:";
+  const auto text = [&](std::size_t most) {
+    std::string s;
+    const std::size_t n = 1 + random() % most;
+    for (std::size_t i = 0; i < n; ++i) s.push_back(alphabet[random() % alphabet.size()]);
+    return s;
+  };
+  const auto word = [](unsigned char c) { return std::isalnum(c) || c == '_'; };
+  const auto fold = [](std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+  };
+  for (int round = 0; round < 400; ++round) {
+    std::vector<ContentCheck> checks;
+    for (int i = 0, n = 1 + static_cast<int>(random() % 8); i < n; ++i) {
+      std::string t;
+      do t = text(4);
+      while (t.find('\n') != std::string::npos || t.front() == ' ' || t.back() == ' ');
+      checks.push_back(At(t, 1 + i * 13, random() % 2, random() % 2, random() % 2, random() % 2));
+    }
+    const std::string head = text(60);
+    const std::string seen(CContentHead(head).Text());
+    int32_t expected = 0;
+    for (const ContentCheck& c : checks) {
+      for (std::size_t at = 1; at + c.text.size() < seen.size() + 0; ++at) {
+        const std::string piece = seen.substr(at, c.text.size());
+        if (c.caseSensitive ? piece != c.text : fold(piece) != fold(c.text)) continue;
+        const std::size_t end = at + c.text.size();
+        if (c.lineStart && seen[at - 1] != '\n') continue;
+        if (c.lineEnd && seen[end] != '\n') continue;
+        if (c.wholeWord && ((word(c.text.front()) && word(seen[at - 1])) || (word(c.text.back()) && word(seen[end]))))
+          continue;
+        expected += c.weight;
+        break;
+      }
+    }
+    SCOPED_TRACE("round " + std::to_string(round));
+    ASSERT_EQ(ScoreOf(checks, head), expected) << seen;
+  }
+}
+
+TEST(ContentChecks, UnusableChecksAreRefusedWithTheirReason) {
+  const struct {
+    ContentCheck check;
+    const char* reason;
+  } cases[] = {
+      {At("", 1, false, false), "empty"},
+      {At("a\nb", 1, false, false), "line break"},
+      {At(std::string("a\0b", 3), 1, false, false), "NUL"},
+      {At(std::string(kMaxContentCheckText + 1, 'a'), 1, false, false), "longer than"},
+      {At("x", 0, false, false), "weight"},
+      {At("x", kMaxContentCheckWeight + 1, false, false), "weight"},
+      {At("x", -kMaxContentCheckWeight - 1, false, false), "weight"},
+      {At(" x", 1, true, false), "blank"},
+      {At("x ", 1, false, true), "blank"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.check.text);
+    std::string error;
+    EXPECT_EQ(CContentChecks::Build({At("fine", 1, false, false), c.check}, error), nullptr);
+    EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+  }
+  std::string error;
+  EXPECT_EQ(CContentChecks::Build({}, error), nullptr);
+  EXPECT_TRUE(error.empty());
+  EXPECT_EQ(CContentChecks::Build(std::vector<ContentCheck>(kMaxContentChecks + 1, At("x", 1, false, false)), error),
+            nullptr);
+  EXPECT_NE(error.find("more than"), std::string::npos) << error;
+  EXPECT_NE(CContentChecks::Build(std::vector<ContentCheck>(kMaxContentChecks, At("x", 1, false, false)), error),
+            nullptr);
+  EXPECT_EQ(CContentChecks::Build(std::vector<ContentCheck>(kMaxContentChecks, At("x", 1, false, false)), error)
+                ->Score(CContentHead("x")),
+            static_cast<int32_t>(kMaxContentChecks));
+}
+
+TEST(ChooseByContent, HighestScoreAboveZeroElseTheFirst) {
+  const auto objc = Built({At("@interface", 4, true, false), At("#import", 4, true, false)});
+  const auto matlab = Built({At("function", 3, true, false, true), At("%", 2, true, false)});
+  const auto mathematica = Built({At("(*", 3, true, false), At(":=", 2, false, false)});
+  const auto weak = Built({At("%", 2, true, false)});
+  const auto negative = Built({At("x", -5, false, false)});
+  const CContentChecks* all[] = {objc.get(), matlab.get(), mathematica.get()};
+  const struct {
+    const char* head;
+    std::size_t chosen;
+  } cases[] = {
+      {"#import <Foundation/Foundation.h>\n@interface A : NSObject\n@end\n", 0},
+      {"function y = f(x)\n% doc\ny = x;\nend\n", 1},
+      {"(* a package *)\nf[x_] := x^2\n", 2},
+      {"nothing of any of them\n", 0},
+      {"", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.head);
+    EXPECT_EQ(ChooseByContent(all, c.head), c.chosen);
+  }
+  // A tie goes to the earlier candidate; a candidate without checks is 0.
+  const CContentChecks* tie[] = {nullptr, weak.get(), matlab.get()};
+  EXPECT_EQ(ChooseByContent(tie, "% only a comment\n"), 1u);
+  const CContentChecks* below[] = {nullptr, negative.get()};
+  EXPECT_EQ(ChooseByContent(below, "x x x\n"), 0u);
+  EXPECT_EQ(ChooseByContent({}, "x"), 0u);
+}
+
+// lang_grammar.xml keeps a language's checks through a load and a save, a
+// file without them writes none, and a bad one refuses the file with a
+// reason that names the language.
+TEST(ContentChecks, GrammarFileRoundTripAndBadData) {
+  const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n"
+                           "<header version=\"1.0.1.183\" />\n<lang_grammars>\n";
+  const std::string objc =
+      "    <lang_grammar name=\"Objective-C\" type=\"204\">\n"
+      "        <line_comment content=\"//\" />\n"
+      "        <content_check text=\"@interface\" weight=\"4\" start_column=\"0\" />\n"
+      "        <content_check text=\"end.\" weight=\"-2\" start_column=\"0\" line_end=\"true\" whole_word=\"true\" "
+      "case_sensitive=\"false\" />\n"
+      "    </lang_grammar>\n";
+  const std::string plain =
+      "    <lang_grammar name=\"C\" type=\"201\">\n        <line_comment content=\"//\" />\n    </lang_grammar>\n";
+  TempDir dir;
+  const std::string file = dir.Write("lang_grammar.xml", head + plain + objc + "</lang_grammars>\n");
+  CLangGrammarRegistry registry;
+  ASSERT_TRUE(registry.LoadGrammarFile(file)) << registry.LastError();
+  EXPECT_EQ(registry.FindGrammar(201)->contentChecks, nullptr);
+  const auto& checks = registry.FindGrammar(204)->contentChecks;
+  ASSERT_NE(checks, nullptr);
+  EXPECT_EQ(checks->Checks(), (std::vector<ContentCheck>{At("@interface", 4, true, false),
+                                                          At("end.", -2, true, true, true, false)}));
+  const std::string saved = dir / "saved.xml";
+  ASSERT_TRUE(registry.SaveGrammarFile(saved));
+  EXPECT_EQ(ReadFile(saved), ReadFile(file));
+
+  // The grammar editor replaces an entry without knowing of its checks.
+  auto edited = std::make_unique<CLangGrammarEntry>();
+  edited->type = 204;
+  edited->name = "Objective-C";
+  edited->grammar = CLangGrammarBuilder(false).TakeGrammar();
+  ASSERT_TRUE(registry.ReplaceGrammar(edited));
+  EXPECT_EQ(registry.FindGrammar(204)->contentChecks, checks);
+
+  const struct {
+    const char* element;
+    const char* reason;
+  } bad[] = {
+      {"<content_check text=\"\" />", "empty"},
+      {"<content_check text=\"x\" weight=\"many\" />", "'many' is not a whole number"},
+      {"<content_check text=\"x\" weight=\"3x\" />", "'3x' is not a whole number"},
+      {"<content_check text=\"x\" weight=\"1000\" />", "weight"},
+      {"<content_check text=\"a&#x0A;b\" />", "line break"},
+  };
+  for (const auto& c : bad) {
+    SCOPED_TRACE(c.element);
+    const std::string path = dir.Write("bad.xml", head + plain + "    <lang_grammar name=\"Broken\" type=\"7\">" +
+                                                      c.element + "</lang_grammar>\n</lang_grammars>\n");
+    CLangGrammarRegistry broken;
+    EXPECT_FALSE(broken.LoadGrammarFile(path));
+    EXPECT_TRUE(broken.LoadFailed());
+    EXPECT_TRUE(broken.GetEntries().empty());
+    EXPECT_NE(broken.LastError().find("The language 'Broken' has a bad content check"), std::string::npos)
+        << broken.LastError();
+    EXPECT_NE(broken.LastError().find(c.reason), std::string::npos) << broken.LastError();
+  }
+}
+
+}  // namespace
