@@ -16,6 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   for (const auto& [type, entry] : first.GetEntries()) {
     const CLangGrammarEntry* other = second.FindGrammar(type);
     FuzzCheck(other && other->name == entry->name, "the same names");
+    FuzzCheck((other->contentChecks == nullptr) == (entry->contentChecks == nullptr) &&
+                  (!entry->contentChecks || entry->contentChecks->Checks() == other->contentChecks->Checks()),
+              "the same content checks");
   }
   const std::string again = FuzzScratchFolder() + "/again.xml";
   FuzzCheck(second.SaveGrammarFile(again), "a reloaded registry saves");

@@ -120,6 +120,8 @@ CFileTypeMatcher::CFileTypeMatcher(const CFileTypeRuleList& rules) {
       }
     }
   }
+  auto chooser = std::make_unique<CContentChooser>(rules);
+  if (chooser->Active()) m_chooser = std::move(chooser);
 }
 
 const CFileTypeRule* CFileTypeMatcher::Find(std::string_view name, std::string& scratch) const {
@@ -155,6 +157,12 @@ const CFileTypeRule* CFileTypeMatcher::FindInterpreter(std::string_view program)
 NameMatch CFileTypeMatcher::Match(std::string_view name, std::string& scratch) const {
   NameMatch match;
   match.rule = Find(name, scratch);
+  if (match.rule && m_chooser && m_chooser->Shared(name, *match.rule, scratch, match.head.content)) {
+    match.rule = nullptr;
+    match.byHead = true;
+    match.head.matcher = this;
+    return match;
+  }
   if (!match.rule && HasInterpreters()) {
     match.byHead = true;
     match.head.matcher = this;
@@ -164,6 +172,7 @@ NameMatch CFileTypeMatcher::Match(std::string_view name, std::string& scratch) c
 }
 
 const CFileTypeRule* CFileTypeMatcher::DecideByHead(const HeadQuery& query, std::string_view head) const {
+  if (query.content.first) return m_chooser ? m_chooser->Choose(query.content, head) : query.content.first;
   if (!query.candidates.empty()) return query.candidates.front();
   return FindByHead(head);
 }

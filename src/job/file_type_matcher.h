@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "filters/file_type_rules.h"
+#include "job/content_chooser.h"
 
 class CFileTypeMatcher;
 class CStdioExFile;
@@ -26,10 +28,16 @@ struct HeadQuery {
   // No rule knows the name's extension: read only when the file is
   // executable (data files are not scripts).
   bool executableOnly = false;
+  // A name several rules accept, with content checks among them: the head
+  // chooses (and `content.first` is the rule the name alone gives).
+  ContentCandidates content;
 
   // The rule of a file whose head cannot be read: one its name chose, or
   // none, and then the file is not counted.
-  const CFileTypeRule* Fallback() const { return candidates.empty() ? nullptr : candidates.front(); }
+  const CFileTypeRule* Fallback() const {
+    if (content.first) return content.first;
+    return candidates.empty() ? nullptr : candidates.front();
+  }
 };
 
 // What a name says: its rule, or that the head decides (then `head` says how).
@@ -119,6 +127,7 @@ class CFileTypeMatcher {
   // same by the names without their version suffix.
   Index<uint32_t> m_interpreterNames;
   Index<uint32_t> m_interpreterBases;
+  std::unique_ptr<CContentChooser> m_chooser;  // when a rule has content checks
 };
 
 // How a file of a query opened: left out by the executable check, not

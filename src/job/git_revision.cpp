@@ -243,11 +243,13 @@ bool ReadBlobBytes(const BlobRef& ref, gitobjects::Bytes& bytes, std::string& wh
                    std::size_t limit = std::numeric_limits<std::size_t>::max());
 
 // The rule a blob's first bytes choose, as for a file on disk whose name
-// decides nothing.
-const CFileTypeRule* RuleByHead(const CFileTypeMatcher& matcher, const BlobRef& blob, gitobjects::Bytes& head) {
+// decides nothing or is shared. A blob that cannot be read keeps the rule
+// its name gives, if any, and is then named as unreadable.
+const CFileTypeRule* RuleByHead(const CFileTypeMatcher& matcher, const HeadQuery& query, const BlobRef& blob,
+                                gitobjects::Bytes& head) {
   std::string why;
-  if (!ReadBlobBytes(blob, head, why, CFileTypeMatcher::kFirstLineBytes)) return nullptr;
-  return matcher.FindByHead(head);
+  if (!ReadBlobBytes(blob, head, why, CFileTypeMatcher::kHeadBytes)) return query.Fallback();
+  return matcher.DecideByHead(query, head);
 }
 
 }  // namespace
@@ -265,7 +267,11 @@ int CGitRevisionTree::Walk(const std::string& displayRoot, const CFileTypeRuleLi
 
   if (!impl.folder.ptr) {
     // A single file of the revision.
-    const CFileTypeRule* rule = matcher.Find(impl.fileName.c_str(), scratch);
+    const NameMatch match = matcher.Match(impl.fileName, scratch);
+    const CFileTypeRule* rule = match.rule;
+    if (!rule && match.head.content.first) {
+      rule = RuleByHead(matcher, match.head, BlobRef{m_gitdir, impl.fileOid}, head);
+    }
     if (!rule) return 0;
     if (filter && !filter->TakeRevisionPath(m_gitdir + ":" + m_commit + ":" + m_folder)) return 0;
     if (poll.ShouldStop()) return -1;
@@ -315,8 +321,9 @@ int CGitRevisionTree::Walk(const std::string& displayRoot, const CFileTypeRuleLi
         continue;
       }
       if (type != GIT_OBJECT_BLOB) continue;  // a submodule: an empty folder in a checkout
-      const CFileTypeRule* rule = matcher.Find(name, scratch);
-      if (!rule && !matcher.HasInterpreters()) continue;
+      const NameMatch match = matcher.Match(name, scratch);
+      const CFileTypeRule* rule = match.rule;
+      if (!rule && !match.byHead) continue;
       if (filter && !filter->TakeFile(*current.scope, name)) continue;
       git_oid oid = *git_tree_entry_id(entry);
       git_filemode_t mode = git_tree_entry_filemode(entry);
@@ -325,10 +332,11 @@ int CGitRevisionTree::Walk(const std::string& displayRoot, const CFileTypeRuleLi
       }
       git_oid_fmt(blob.oid.data(), &oid);
       if (!rule) {
-        // As on disk: a name no rule accepts may be a script, one with an
-        // extension only when it is executable.
-        if (std::strchr(name, '.') && mode != GIT_FILEMODE_BLOB_EXECUTABLE) continue;
-        rule = RuleByHead(matcher, blob, head);
+        // As on disk: the blob's head decides (a name no rule accepts may be
+        // a script, one with an extension only when it is executable; a
+        // shared name goes by its content).
+        if (match.head.executableOnly && mode != GIT_FILEMODE_BLOB_EXECUTABLE) continue;
+        rule = RuleByHead(matcher, match.head, blob, head);
         if (!rule) continue;
       }
       path.assign(base).append(current.below).append(name);

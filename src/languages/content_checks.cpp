@@ -38,6 +38,9 @@ std::string ContentCheckProblem(const ContentCheck& check) {
 }
 
 CContentHead::CContentHead(std::string_view head) {
+  // A byte order mark first, so that a head read with or without it
+  // gives the same window.
+  if (head.substr(0, 3) == "\xEF\xBB\xBF") head.remove_prefix(3);
   std::string_view window = head.substr(0, kContentHeadBytes);
   if (head.size() > kContentHeadBytes) {
     // The last line may go on past the window: it is left out, so that any
@@ -45,7 +48,6 @@ CContentHead::CContentHead(std::string_view head) {
     const std::size_t lastBreak = window.rfind('\n');
     window = lastBreak == std::string_view::npos ? std::string_view() : window.substr(0, lastBreak + 1);
   }
-  if (window.substr(0, 3) == "\xEF\xBB\xBF") window.remove_prefix(3);
   m_text[m_size++] = '\n';
   std::size_t pos = 0;
   while (pos < window.size()) {

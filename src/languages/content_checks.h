@@ -34,7 +34,8 @@ constexpr std::size_t kContentHeadBytes = 4096;
 // long, a weight out of range), or "" when it can.
 std::string ContentCheckProblem(const ContentCheck& check);
 
-// The head of a file as the checks read it: at most kContentHeadBytes, cut
+// The head of a file as the checks read it: after a UTF-8 byte order mark
+// (if any) at most kContentHeadBytes, cut
 // after the last whole line when the file goes on (so a head of more than
 // kContentHeadBytes gives the same view as the file itself), each line
 // without its indentation, trailing blanks and carriage return, and with a

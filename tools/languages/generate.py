@@ -292,12 +292,12 @@ def check_problem(check) -> str:
 
 def head_view(data: bytes) -> bytes:
     """A file's first lines as the checks see them."""
+    if data.startswith(b"\xef\xbb\xbf"):
+        data = data[3:]
     window = data[:HEAD_BYTES]
     if len(data) > HEAD_BYTES:
         cut = window.rfind(b"\n")
         window = window[:cut + 1] if cut >= 0 else b""
-    if window.startswith(b"\xef\xbb\xbf"):
-        window = window[3:]
     out = [b"\n"]
     lines = window.split(b"\n")
     if window.endswith(b"\n"):

@@ -1,0 +1,136 @@
+// Shared file names through the real program and the shipped data: the
+// fixtures' first lines give them their own language, a revision chooses as
+// its checkout does, and --no-detect or the setting leave every such file to
+// the first group, as before.
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli_fixture.h"
+#include "filters/file_type_rules.h"
+#include "filters/filter_tree.h"
+#include "job/dir_enum.h"
+#include "json_value.h"
+#include "languages/lang_grammar_registry.h"
+#include "support/git_runner.h"
+
+namespace cli_test {
+namespace {
+
+using testing_support::GitOk;
+using testing_support::ReadFile;
+
+const std::string kSource = TALLYFOX_SOURCE_DIR;
+
+// Path below `base` -> language type (and the counts, when asked for).
+std::map<std::string, std::string> Files(const CliRun& run, const std::string& base, bool counts) {
+  std::map<std::string, std::string> files;
+  JsonValue doc;
+  EXPECT_TRUE(ParseJson(run.out, doc)) << run.out << run.err;
+  for (const JsonValue& f : doc["files"].items) {
+    std::string value = std::to_string(f["type"].integer);
+    if (counts) {
+      for (const char* key : {"lines", "code", "comment", "mixed", "blank"}) value += " " + std::to_string(f[key].integer);
+    }
+    files[f["path"].text.substr(base.size() + 1)] = value;
+  }
+  return files;
+}
+
+class CliContent : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    program = dir.MakeDir("app/bin") + "/tallyfox-cli";
+    if (::link(CliPath().c_str(), program.c_str()) != 0) testing_support::WriteFile(program, ReadFile(CliPath()));
+    ASSERT_EQ(::chmod(program.c_str(), 0755), 0);
+    for (const char* name : {"lang_grammar.xml", "filter_tree.xml"}) {
+      dir.Write(std::string("app/dat/default/") + name, ReadFile(kSource + "/data/dat/default/" + name));
+    }
+    ASSERT_TRUE(registry.LoadGrammarFile(dir / "app/dat/default/lang_grammar.xml"));
+    ASSERT_TRUE(tree.LoadFilterTree(dir / "app/dat/default/filter_tree.xml"));
+    BuildFileTypeRules(tree, rules, registry);
+
+    // Every fixture whose shared name its content decides.
+    tree_ = dir.MakeDir("tree");
+    std::istringstream index(ReadFile(kSource + "/tests/data_files/lang_fixtures.txt"));
+    for (std::string line; std::getline(index, line);) {
+      std::istringstream fields(line);
+      std::string type, relative, how;
+      if (line.empty() || line[0] == '#' || !(fields >> type >> relative >> how) || how != "content") continue;
+      dir.Write("tree/" + relative, ReadFile(kSource + "/tests/data/lang/" + relative));
+      chosen[relative] = type;
+      const std::string name = relative.substr(relative.rfind('/') + 1);
+      byName[relative] = std::to_string(FindFileTypeRule(rules, name)->languageType);
+    }
+    ASSERT_GT(chosen.size(), 20u);
+    ASSERT_NE(chosen, byName);  // the content moves some files
+  }
+
+  CliRun RunApp(std::vector<std::string> args) const {
+    CliLaunch launch;
+    launch.program = program;
+    launch.args = std::move(args);
+    launch.env = {"XDG_CONFIG_HOME=" + (dir / "config")};
+    return RunCli(launch);
+  }
+
+  testing_support::TempDir dir;
+  std::string program;
+  std::string tree_;
+  CLangGrammarRegistry registry;
+  CFilterTree tree;
+  CFileTypeRuleList rules;
+  std::map<std::string, std::string> chosen;  // fixture -> its type
+  std::map<std::string, std::string> byName;  // fixture -> the first group's type
+};
+
+TEST_F(CliContent, TheFirstLinesChooseAndTheSettingOrNoDetectLeaveItToTheName) {
+  for (const char* jobs : {"1", "8"}) {
+    SCOPED_TRACE(jobs);
+    const CliRun run = RunApp({"--json", "--no-ignore", "-j", jobs, tree_});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Files(run, tree_, false), chosen);
+    const CliRun off = RunApp({"--json", "--no-ignore", "--no-detect", "-j", jobs, tree_});
+    ASSERT_EQ(off.status, 0) << off.err;
+    EXPECT_EQ(Files(off, tree_, false), byName);
+  }
+  // A file given by its path chooses the same way.
+  const std::string one = chosen.begin()->first;
+  const CliRun single = RunApp({"--json", "--no-ignore", tree_ + "/" + one});
+  ASSERT_EQ(single.status, 0) << single.err;
+  EXPECT_EQ(Files(single, tree_, false), (std::map<std::string, std::string>{{one, chosen.at(one)}}));
+
+  // The setting of the preferences dialog, read from preferences.ini.
+  dir.Write("app/dat/user/preferences.ini", "[Options]\nChooseLanguageByContent=0\n");
+  const CliRun setting = RunApp({"--json", "--no-ignore", tree_});
+  ASSERT_EQ(setting.status, 0) << setting.err;
+  EXPECT_EQ(Files(setting, tree_, false), byName);
+  dir.Write("app/dat/user/preferences.ini", "[Options]\nChooseLanguageByContent=1\n");
+  EXPECT_EQ(Files(RunApp({"--json", "--no-ignore", tree_}), tree_, false), chosen);
+}
+
+TEST_F(CliContent, ARevisionChoosesAsItsCheckout) {
+  GitOk(tree_, {"init", "-q"});
+  GitOk(tree_, {"add", "-A", "-f"});
+  GitOk(tree_, {"commit", "-q", "-m", "fixtures"});
+  for (const char* jobs : {"1", "8"}) {
+    SCOPED_TRACE(jobs);
+    const CliRun revision = RunApp({"--json", "-j", jobs, "--rev", "HEAD", tree_});
+    ASSERT_EQ(revision.status, 0) << revision.err;
+    const CliRun checkout = RunApp({"--json", "--no-ignore", "-j", jobs, tree_});
+    ASSERT_EQ(checkout.status, 0) << checkout.err;
+    const auto counted = Files(revision, tree_, true);
+    EXPECT_EQ(counted, Files(checkout, tree_, true));
+    std::map<std::string, std::string> types;
+    for (const auto& [path, value] : counted) types[path] = value.substr(0, value.find(' '));
+    EXPECT_EQ(types, chosen);
+  }
+}
+
+}  // namespace
+}  // namespace cli_test
