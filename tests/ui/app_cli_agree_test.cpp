@@ -160,6 +160,108 @@ TEST(AppAndCli, CountARepositoryAlike) {
   }
 }
 
+// A name two languages share: the window's count job and the command line
+// choose by content alike, and both leave every file to the first language
+// with the setting off.
+TEST(AppAndCli, ChooseTheLanguageOfASharedNameAlike) {
+  TempDir dir;
+  const std::string src = dir.MakeDir("src");
+  dir.Write("src/plain.shr", "value = 1\n");
+  dir.Write("src/marked.shr", "#pragma second\nvalue = 2 // two\n");
+  dir.Write("src/first.shr", "@first\n#pragma second\n");
+
+  CLangGrammarRegistry& registry = CLangGrammarRegistry::GetInstance();
+  const struct {
+    int32_t type;
+    const char* name;
+    const char* sign;
+    int32_t weight;
+  } languages[] = {{10903, "Shared First", "@first", 2}, {10904, "Shared Second", "#pragma second", 1}};
+  CFilterTree tree;
+  CFilterTreeItem* root = tree.InsertItem(nullptr, FILTER_KIND_ROOT, "All", "", CHECK_CHECKED);
+  for (const auto& language : languages) {
+    if (!registry.FindGrammar(language.type)) {
+      auto entry = std::make_unique<CLangGrammarEntry>();
+      entry->type = language.type;
+      entry->name = language.name;
+      CLangGrammarBuilder builder;
+      builder.AddLineComment("//", -1, true);
+      entry->grammar = builder.TakeGrammar();
+      std::string error;
+      entry->contentChecks = CContentChecks::Build({ContentCheck{language.sign, language.weight, true}}, error);
+      ASSERT_NE(entry->contentChecks, nullptr) << error;
+      registry.AddGrammar(std::move(entry));
+    }
+    CFilterTreeItem* group =
+        tree.InsertItem(root, FILTER_KIND_LANGUAGE, language.name, std::to_string(language.type), CHECK_CHECKED);
+    tree.InsertItem(group, FILTER_KIND_FILE, "Shared", "*.shr", CHECK_CHECKED);
+  }
+  tree.RecomputeGroupStates(true);
+  const std::string grammarFile = dir / "lang_grammar.xml";
+  const std::string filtersFile = dir / "filter_tree.xml";
+  ASSERT_TRUE(registry.SaveGrammarFile(grammarFile));
+  ASSERT_TRUE(tree.SaveFilterTree(filtersFile));
+
+  const auto inWindow = [&](int32_t choose) {
+    const COptions saved = GetOptions();
+    GetOptions().SearchIncludeSubFolders = 1;
+    GetOptions().StatisticsMode = 255;
+    GetOptions().SkipGitIgnored = 0;
+    GetOptions().ChooseLanguageByContent = choose;
+    CSourceFolderList folders;
+    COptions scratch;
+    folders.AddSourceFolder(src, CSourceFolderList::kChecked, scratch);
+    QWidget window;
+    auto* panel = new QWidget(&window);
+    window.show();
+    CResultTable table;
+    CountWindow count;
+    count.panel = panel;
+    count.folders = &folders;
+    count.filterTree = &tree;
+    count.table = &table;
+    count.clearResults = [&] { table.ClearRows(); };
+    count.countFinished = [](int32_t) {};
+    EXPECT_NE(StartCountIn(count), nullptr);
+    QElapsedTimer timer;
+    timer.start();
+    while (RunningCount(panel) && timer.elapsed() < 20000) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+      QTest::qSleep(1);
+    }
+    EXPECT_EQ(RunningCount(panel), nullptr);
+    GetOptions() = saved;
+    Strings rows;
+    for (int r = 0; r < table.GetRowCount(); ++r) {
+      const FileStatistics& f = table.GetRowRecord(r);
+      rows.push_back(f.path.substr(f.path.rfind('/') + 1) + " " + f.language() + " " + std::to_string(f.codeLines));
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
+  };
+  const auto onCommandLine = [&](bool choose) {
+    Strings args = {"--grammar", grammarFile, "--filters", filtersFile, "--no-ignore", "-q", "--json", src};
+    if (!choose) args.insert(args.begin(), "--no-detect");
+    const cli_test::CliRun run = cli_test::RunCli(args);
+    EXPECT_EQ(run.status, 0) << run.err;
+    Strings rows;
+    cli_test::JsonValue doc;
+    EXPECT_TRUE(cli_test::ParseJson(run.out, doc)) << run.out;
+    for (const cli_test::JsonValue& f : doc["files"].items) {
+      rows.push_back(f["name"].text + " " + f["language"].text + " " + std::to_string(f["code"].integer));
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
+  };
+  // The first language's sign outweighs the second's in first.shr.
+  const Strings chosen = {"first.shr Shared First 2", "marked.shr Shared Second 2", "plain.shr Shared First 1"};
+  const Strings byName = {"first.shr Shared First 2", "marked.shr Shared First 2", "plain.shr Shared First 1"};
+  EXPECT_EQ(inWindow(1), chosen);
+  EXPECT_EQ(onCommandLine(true), chosen);
+  EXPECT_EQ(inWindow(0), byName);
+  EXPECT_EQ(onCommandLine(false), byName);
+}
+
 TEST(AddRevisionDlg, ListsBranchesTagsAndCommitsAndAddsTheRowItNames) {
   TempDir dir;
   const std::string repo = dir.MakeDir("repo");
