@@ -133,6 +133,26 @@ def sparse(rel, size, head=b""):
     return build
 
 
+def one_line_files(count, size, pattern, under="tree"):
+    """`count` names of one file (hard links: the disk space of one) that
+    holds a single line of `size` bytes: `pattern` over and over, no line
+    end."""
+
+    def build(ctx):
+        d = ctx.path(under)
+        os.makedirs(d, exist_ok=True)
+        first = os.path.join(d, "line0.c")
+        block = pattern * max(1, (1 << 20) // len(pattern))
+        with open(first, "wb") as f:
+            left = size
+            while left > 0:
+                left -= f.write(block[:left])
+        for i in range(1, count):
+            os.link(first, os.path.join(d, "line%d.c" % i))
+
+    return build
+
+
 # Names with bytes a terminal, a parser or a report could choke on.
 HOSTILE_NAMES = [
     b"bell\x07esc\x1b]0;title\x07.c",
@@ -265,6 +285,46 @@ def counted(files=None, lines=None, errors=None):
             complaints.append("%s lines counted, expected %d" % (total.get("lines"), lines))
         if errors is not None and len(doc.get("errors", [])) != errors:
             complaints.append("%d errors listed, expected %d" % (len(doc.get("errors", [])), errors))
+        return complaints
+
+    return check
+
+
+def beside_a_short_copy(cmd, short="short"):
+    """A command: `cmd` after a count of `short` (unlimited), whose one
+    file holds the same kind of line, cut short; see counts_like_the_short_copy."""
+
+    def run(ctx):
+        ctx.short = ctx.run(["CLI", "--json", short])
+        return ctx.run(cmd, limits=ctx.case.limits)
+
+    return run
+
+
+def counts_like_the_short_copy(files):
+    """Check of beside_a_short_copy: `files` files counted, none failed, and
+    each with the counts of the short copy's line (a line is one line
+    whatever its length)."""
+    keys = ("lines", "code", "comment", "mixed", "blank")
+
+    def check(ctx, r):
+        try:
+            short = json_result(ctx.short)["files"]
+            doc = json_result(r)
+        except (AssertionError, KeyError) as e:
+            return [str(e)]
+        if len(short) != 1:
+            return ["the short copy counted %d files" % len(short)]
+        want = {k: short[0].get(k) for k in keys}
+        complaints = []
+        if doc.get("errors"):
+            complaints.append("errors: %s" % doc["errors"][:3])
+        if len(doc.get("files", [])) != files:
+            complaints.append("%d files counted, expected %d" % (len(doc.get("files", [])), files))
+        for f in doc.get("files", []):
+            got = {k: f.get(k) for k in keys}
+            if got != want:
+                complaints.append("%s counted %s, its short copy %s" % (f.get("path"), got, want))
         return complaints
 
     return check

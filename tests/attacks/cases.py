@@ -13,10 +13,10 @@ import sys
 
 from attack import Case, main
 from builders import (C_FILE, C_LINES, HOSTILE_NAMES, SIGINT, SIGTERM, all_of, app_ran, app_report_counted, app_with,
-                      change_files, chmod, count_and_export, counted, damaged, deep, files, full_disk, hostile_names,
-                      json_result, links, no_leftovers, no_silent_zeros, profile_text, read_only_folder,
-                      report_parses, signal_after, source_folder, sparse, specials, spread, steps, unchanged,
-                      user_files, wide)
+                      beside_a_short_copy, change_files, chmod, count_and_export, counted,
+                      counts_like_the_short_copy, damaged, deep, files, full_disk, hostile_names, json_result, links,
+                      no_leftovers, no_silent_zeros, one_line_files, profile_text, read_only_folder, report_parses,
+                      signal_after, source_folder, sparse, specials, spread, steps, unchanged, user_files, wide)
 
 NOT_CRASHED = None  # any exit status that is not a crash or a hang
 
@@ -269,6 +269,22 @@ CASES = [
     Case("sparse_file_is_not_text", build=steps(files(["a.c"]), sparse("tree/sparse.c", 2 << 30)),
          cmd=["CLI", "--json", "tree"], limits={"as": 1 << 30}, exit=0,
          err=[r"'tree/sparse\.c' is not text"], check=counted(files=1, errors=0), timeout=60, needs=("nosan",)),
+    # Lines far longer than the memory the limit allows, on every thread at
+    # once: each is counted as a short copy of it is, in memory that the
+    # threads bound, not the lines.
+    Case("four_sparse_4gib_lines_under_a_memory_limit",
+         build=steps(*[sparse("tree/sparse%d.c" % i, 4 << 30, b"x" * 16384) for i in range(4)],
+                     files(["x.c"], data=b"x" * 16384 + b"\0" * 64, under="short")),
+         cmd=beside_a_short_copy(["CLI", "-j", "4", "--json", "tree"]), limits={"as": 1 << 30},
+         check=counts_like_the_short_copy(4), timeout=300, needs=("nosan",)),
+    *[Case(f"one_line_{name}_files_under_a_memory_limit",
+           build=steps(one_line_files(4, 256 << 20, pattern), files(["x.c"], data=pattern * 3, under="short")),
+           cmd=beside_a_short_copy(["CLI", "-j", "4", "--json", "tree"]), limits={"as": 1 << 30},
+           check=counts_like_the_short_copy(4), timeout=300, needs=("nosan",))
+      for name, pattern in (("code", b'int a = b / c; s = "/* not a comment */"; '),
+                            ("mixed", b"x = 1; /* note */ y = 2; "),
+                            ("line_comment", b"// a comment to the end of the line "),
+                            ("open_block_comment", b"/* opened and never closed "))],
     Case("small_address_space", build=spread(20, 20), cmd=["CLI", "-j", "4", "--json", "tree"],
          limits={"as": 1 << 30}, check=counted(files=400, errors=0), timeout=60, needs=("nosan",)),
 
