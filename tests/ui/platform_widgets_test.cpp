@@ -13,11 +13,13 @@
 #include <QPushButton>
 #include <QSvgRenderer>
 #include <QTest>
+#include <set>
 
 #include "platform/ui/background.h"
 #include "platform/ui/browse_folder.h"
 #include "platform/ui/desktop_palette.h"
 #include "platform/ui/gradient.h"
+#include "platform/ui/pixel_art.h"
 #include "platform/ui/prop_dlg.h"
 #include "platform/ui/shell_icons.h"
 #include "support/modal_driver.h"
@@ -254,6 +256,50 @@ TEST(Icons, OurImagesAreValidAtTheirSizes) {
   EXPECT_EQ(checked.pixelColor(0, 0), QColor(51, 102, 153));
   EXPECT_EQ(checked.pixelColor(9, 3), QColor(51, 153, 51));
   EXPECT_EQ(checked.pixelColor(2, 2), QColor(Qt::white));
+}
+
+// Every colour of an image (as RGB), and whether all of them are in `allowed`.
+bool OnlyColours(const QImage& image, const std::set<QRgb>& allowed, QRgb* stray) {
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb rgb = image.pixel(x, y) | 0xFF000000u;
+      if (!allowed.count(rgb)) {
+        *stray = rgb;
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+TEST(PixelArt, BoxesAndGripsStaySharpBetweenWholePixelRatios) {
+  const QIcon checked(QStringLiteral(":/icons/check_checked.svg"));
+  const QRgb border = qRgb(51, 102, 153), inside = qRgb(255, 255, 255), tick = qRgb(51, 153, 51);
+  const QRgb paper = qRgb(200, 0, 0);
+  for (qreal ratio : {1.0, 1.25, 1.5, 1.75, 2.0}) {
+    SCOPED_TRACE(ratio);
+    // As a pixmap: whole device pixels, each of one of the image's colours.
+    const QPixmap pixmap = PixelArtPixmap(checked, QSize(13, 13), ratio);
+    EXPECT_EQ(pixmap.size(), QSize(qRound(13 * ratio), qRound(13 * ratio)));
+    EXPECT_DOUBLE_EQ(pixmap.devicePixelRatio(), ratio);
+    QRgb stray = 0;
+    EXPECT_TRUE(OnlyColours(pixmap.toImage(), {border, inside, tick}, &stray)) << std::hex << stray;
+
+    // Painted at a place that lies between device pixels: the box covers
+    // whole pixels, and nothing is blended with what lies under it.
+    QImage canvas(QSize(40, 40) * ratio, QImage::Format_ARGB32_Premultiplied);
+    canvas.setDevicePixelRatio(ratio);
+    canvas.fill(paper);
+    {
+      QPainter painter(&canvas);
+      PaintPixelArt(painter, QRect(3, 5, 13, 13), checked);
+    }
+    EXPECT_TRUE(OnlyColours(canvas, {border, inside, tick, paper}, &stray)) << std::hex << stray;
+    EXPECT_EQ(canvas.pixel(qRound(3 * ratio), qRound(5 * ratio)) | 0xFF000000u, border);
+    EXPECT_EQ(canvas.pixel(qRound(5.5 * ratio), qRound(15.5 * ratio)) | 0xFF000000u, inside);
+    EXPECT_EQ(canvas.pixel(qRound(2 * ratio), qRound(5 * ratio)) | 0xFF000000u, paper);
+  }
+  EXPECT_TRUE(PixelArtPixmap(checked, QSize(), 1.5).isNull());
 }
 
 }  // namespace

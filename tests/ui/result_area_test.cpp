@@ -18,7 +18,11 @@
 #include <QMimeData>
 #include <QProcess>
 #include <QElapsedTimer>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QSplitter>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTimer>
 #include <QUrl>
 #include <map>
@@ -310,6 +314,38 @@ TEST_F(ResultAreaTest, LanguagesFollowACountAtTheirOwnPaceAndEndWhole) {
   EXPECT_LE(refreshes, 2 + elapsed / CMainPanelDlg::kLanguagesIntervalMs) << elapsed << " ms";
   EXPECT_EQ(totalAtSummary, QString::number(kFiles));
   delete host;
+}
+
+TEST_F(ResultAreaTest, TheLanguagesTableGetsItsColumnsWholeBesideTheChartUntilTheUserSplits) {
+  dlg->resize(1500, 900);
+  panel->ResultArea()->setCurrentIndex(1);
+  CResultTable& table = panel->ResultTable();
+  table.AddRow(Record("/s/a.c", "C", 1, 1234567890, 123456789, 12345678, 1234567));
+  table.AddRow(Record("/s/b.py", "A language with quite a long name", 2, 5));
+  panel->FlushLanguages();
+  QCoreApplication::processEvents();
+  QTableView* list = panel->LanguageList();
+  auto* split = qobject_cast<QSplitter*>(list->parentWidget());
+  ASSERT_NE(split, nullptr);
+  ASSERT_TRUE(WaitFor([&] { return list->horizontalScrollBar()->maximum() == 0; }))
+      << list->width() << " of " << list->horizontalHeader()->length();
+  EXPECT_GE(panel->LanguageChart()->width(), 240);
+
+  // The user's split stays, however the numbers grow.
+  QSplitterHandle* handle = split->handle(1);
+  const QPoint middle(handle->width() / 2, handle->height() / 2);
+  QTest::mousePress(handle, Qt::LeftButton, {}, middle);
+  QMouseEvent move(QEvent::MouseMove, QPointF(middle - QPoint(300, 0)), handle->mapToGlobal(QPointF(middle - QPoint(300, 0))),
+                   Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(handle, &move);
+  QTest::mouseRelease(handle, Qt::LeftButton, {}, middle - QPoint(300, 0));
+  const QList<int> chosen = split->sizes();
+  ASSERT_LT(chosen[0], list->horizontalHeader()->length());
+  table.AddRow(Record("/s/c.c", "C", 1, 2000000000));
+  panel->FlushLanguages();
+  panel->RefreshLanguages();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(split->sizes(), chosen);
 }
 
 TEST_F(ResultAreaTest, ClearingManyRowsEmptiesEverythingAtOnce) {

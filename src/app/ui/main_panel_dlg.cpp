@@ -21,6 +21,7 @@
 #include "app/ui/src_dir_list_ctrl.h"
 #include "filters/ui/filter_tree_ctrl.h"
 #include "job/ui/start_count.h"
+#include "platform/ui/pixel_art.h"
 #include "platform/ui/splitter_control.h"
 #include "reports/ui/language_chart.h"
 #include "reports/ui/language_list_ctrl.h"
@@ -125,8 +126,12 @@ void CMainPanelDlg::OnInitDialog(const CDialogUnits& units) {
   m_languageChart = new CLanguageChart(languages);
   languages->addWidget(m_languageList);
   languages->addWidget(m_languageChart);
-  languages->setStretchFactor(0, 3);
-  languages->setStretchFactor(1, 2);
+  languages->setStretchFactor(0, 0);
+  languages->setStretchFactor(1, 1);
+  m_languagesPage = languages;
+  // Once the user has set the split, it is theirs.
+  connect(languages, &QSplitter::splitterMoved, this, [this] { m_languagesSplitByUser = true; });
+  connect(m_resultTabs, &QTabWidget::currentChanged, this, &CMainPanelDlg::FitLanguagesSplit);
   m_resultTabs->addTab(languages, QStringLiteral("Languages"));
   // The tab of the last run; the Files tab when none is stored.
   if (AppProfile().GetProfileString(kTabSection, kTabEntry) == "1") m_resultTabs->setCurrentIndex(1);
@@ -141,10 +146,11 @@ void CMainPanelDlg::OnInitDialog(const CDialogUnits& units) {
   // 1. The splitter bars where the template keeps their places.
   m_vSplitter = new CSplitterControl(this);
   m_vSplitter->Create(CSplitterControl::SPS_VERTICAL, vBar, this, IDC_VSPLITTER);
-  m_vSplitter->SetBitmap(QIcon(QStringLiteral(":/icons/splitter_vertical.svg")).pixmap(QSize(4, 38)));
+  const qreal ratio = devicePixelRatioF();
+  m_vSplitter->SetBitmap(PixelArtPixmap(QIcon(QStringLiteral(":/icons/splitter_vertical.svg")), QSize(4, 38), ratio));
   m_hSplitter = new CSplitterControl(this);
   m_hSplitter->Create(CSplitterControl::SPS_HORIZONTAL, hBar, this, IDC_HSPLITTER);
-  m_hSplitter->SetBitmap(QIcon(QStringLiteral(":/icons/splitter_horizontal.svg")).pixmap(QSize(38, 4)));
+  m_hSplitter->SetBitmap(PixelArtPixmap(QIcon(QStringLiteral(":/icons/splitter_horizontal.svg")), QSize(38, 4), ratio));
   UpdateSplitterRanges();
   connect(m_vSplitter, &CSplitterControl::SplitterMoved, this, [this](int, int delta) { OnVSplitterMoved(delta); });
   connect(m_hSplitter, &CSplitterControl::SplitterMoved, this, [this](int, int delta) { OnHSplitterMoved(delta); });
@@ -192,6 +198,18 @@ void CMainPanelDlg::RefreshLanguages() {
   m_languageList->Refresh(m_resultTable.Languages());
   m_languageChart->Refresh(m_resultTable.Languages());
   m_languagesShown.start();
+  FitLanguagesSplit();
+}
+
+void CMainPanelDlg::FitLanguagesSplit() {
+  // The table gets what its columns need (they widen as the numbers grow)
+  // as far as the chart can spare it, and the chart the rest.
+  if (m_languagesSplitByUser || !m_languagesPage->isVisible()) return;
+  const QList<int> sizes = m_languagesPage->sizes();
+  if (sizes.size() != 2) return;
+  const int total = sizes[0] + sizes[1];
+  const int table = std::max(0, std::min(m_languageList->sizeHint().width(), total - kLanguagesChartMinWidth));
+  if (table != sizes[0]) m_languagesPage->setSizes({table, total - table});
 }
 
 void CMainPanelDlg::FlushLanguages() {
@@ -324,6 +342,8 @@ bool CMainPanelDlg::IsKeyFilteredControl(const QWidget* widget) const {
 
 void CMainPanelDlg::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
+  // After the tabs have taken their new size.
+  QTimer::singleShot(0, this, &CMainPanelDlg::FitLanguagesSplit);
   UpdateSplitterRanges();
 }
 

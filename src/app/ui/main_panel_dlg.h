@@ -25,6 +25,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QTabWidget;
+class QSplitter;
 class QTimer;
 
 // Control identifiers of the panel's template.
@@ -139,6 +140,7 @@ class CMainPanelDlg : public QWidget {
   void SaveState();
   void UpdateSummaryNote();
   void OnTableRowsChanged();
+  void FitLanguagesSplit();
 
   // The models come first: the windows that show them go before them.
   CFilterTree m_filterTree;
@@ -157,6 +159,10 @@ class CMainPanelDlg : public QWidget {
   QLineEdit* m_filterEdit = nullptr;
   CLanguageListCtrl* m_languageList = nullptr;
   CLanguageChart* m_languageChart = nullptr;
+  QSplitter* m_languagesPage = nullptr;
+  bool m_languagesSplitByUser = false;
+  // The chart keeps at least this much of the Languages tab's width.
+  static constexpr int kLanguagesChartMinWidth = 240;
   QTimer* m_languagesTimer = nullptr;
   QElapsedTimer m_languagesShown;
   QLabel* m_summaryNote = nullptr;

@@ -9,6 +9,7 @@
 
 #include "filters/ui/filter_tree_commands.h"
 #include "filters/ui/filter_tree_model.h"
+#include "platform/ui/pixel_art.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ class FilterTreeDelegate : public QStyledItemDelegate {
     const int state = index.data(CFilterTreeModel::CheckStateRole).toInt();
     const std::vector<QIcon>& images = m_view->GetStateImages();
     if (state > CHECK_NONE && static_cast<std::size_t>(state) < images.size())
-      images[static_cast<std::size_t>(state)].paint(painter, StateImageRect(option.rect));
+      PaintPixelArt(*painter, StateImageRect(option.rect), images[static_cast<std::size_t>(state)]);
     QStyleOptionViewItem content(option);
     content.rect = ContentRect(option.rect);
     QStyledItemDelegate::paint(painter, content, index);

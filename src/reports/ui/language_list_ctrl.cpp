@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QScrollBar>
 #include <algorithm>
 
 #include "reports/ui/result_table_model.h"
@@ -116,6 +117,12 @@ void CLanguageListCtrl::Refresh(const CLanguageTally& tally) {
     const int needed = std::max(sizeHintForColumn(column), m_header->sectionSizeHint(column));
     if (needed > m_header->sectionSize(column)) m_header->resizeSection(column, needed);
   }
+}
+
+QSize CLanguageListCtrl::sizeHint() const {
+  QSize hint = QTableView::sizeHint();
+  hint.setWidth(m_header->length() + 2 * frameWidth() + verticalScrollBar()->sizeHint().width());
+  return hint;
 }
 
 void CLanguageListCtrl::keyPressEvent(QKeyEvent* event) {

@@ -41,6 +41,9 @@ class CLanguageListCtrl : public QTableView {
   CLanguageTableModel* LanguageModel() const { return m_model; }
   CSortHeaderCtrl* SortHeader() const { return m_header; }
   void Refresh(const CLanguageTally& tally);
+  // Wide enough for every column, so that the page beside the chart gives
+  // the table its columns whole when there is room.
+  QSize sizeHint() const override;
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
