@@ -173,7 +173,6 @@ NameMatch CFileTypeMatcher::Match(std::string_view name, std::string& scratch) c
 
 const CFileTypeRule* CFileTypeMatcher::DecideByHead(const HeadQuery& query, std::string_view head) const {
   if (query.content.first) return m_chooser ? m_chooser->Choose(query.content, head) : query.content.first;
-  if (!query.candidates.empty()) return query.candidates.front();
   return FindByHead(head);
 }
 

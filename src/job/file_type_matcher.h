@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -21,23 +20,17 @@ class CStdioExFile;
 // no storage of its own.
 struct HeadQuery {
   const CFileTypeMatcher* matcher = nullptr;
-  // The rules that accept the name, in list order, when the head chooses
-  // among them; empty when no rule accepts the name and only an interpreter
-  // line can give it one.
-  std::span<const CFileTypeRule* const> candidates;
   // No rule knows the name's extension: read only when the file is
   // executable (data files are not scripts).
   bool executableOnly = false;
   // A name several rules accept, with content checks among them: the head
-  // chooses (and `content.first` is the rule the name alone gives).
+  // chooses (and `content.first` is the rule the name alone gives). Empty
+  // when no rule accepts the name and only an interpreter line can give it one.
   ContentCandidates content;
 
   // The rule of a file whose head cannot be read: one its name chose, or
   // none, and then the file is not counted.
-  const CFileTypeRule* Fallback() const {
-    if (content.first) return content.first;
-    return candidates.empty() ? nullptr : candidates.front();
-  }
+  const CFileTypeRule* Fallback() const { return content.first; }
 };
 
 // What a name says: its rule, or that the head decides (then `head` says how).
