@@ -448,13 +448,20 @@ def count_and_export(rel, seconds=240):
         path = desk.ctx.path(rel)
         dialog = desk.wait_window("^Save As$", seconds, poke=lambda: desk.keys(desk.main, "ctrl+e"))
         desk.type(dialog, path)
-        desk.keys(dialog, "Return")
-        deadline = time.monotonic() + 60
-        while not os.path.exists(path):
-            if time.monotonic() > deadline:
-                raise AssertionError("no report written to %s" % rel)
-            desk.alive()
-            time.sleep(0.5)
+        # Return again while the dialog stays: the first can go to the
+        # completion list that typing a path opens on a slow machine.
+        for attempt in range(4):
+            time.sleep(1)
+            if attempt == 0 or dialog in desk.windows("^Save As$"):
+                desk.keys(dialog, "Return")
+            deadline = time.monotonic() + 15
+            while not os.path.exists(path) and time.monotonic() < deadline:
+                desk.alive()
+                time.sleep(0.5)
+            if os.path.exists(path):
+                break
+        else:
+            raise AssertionError("no report written to %s" % rel)
         # The dialog that names the report, in front of the main window.
         deadline = time.monotonic() + 30
         while time.monotonic() < deadline:
