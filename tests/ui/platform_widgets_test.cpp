@@ -291,13 +291,17 @@ TEST(PixelArt, BoxesAndGripsStaySharpBetweenWholePixelRatios) {
     canvas.setDevicePixelRatio(ratio);
     canvas.fill(paper);
     {
+      // The painter moved as a view's is for its items.
       QPainter painter(&canvas);
-      PaintPixelArt(painter, QRect(3, 5, 13, 13), checked);
+      painter.translate(4, 6);
+      PaintPixelArt(painter, QRect(-1, -1, 13, 13), checked);
     }
     EXPECT_TRUE(OnlyColours(canvas, {border, inside, tick, paper}, &stray)) << std::hex << stray;
     EXPECT_EQ(canvas.pixel(qRound(3 * ratio), qRound(5 * ratio)) | 0xFF000000u, border);
     EXPECT_EQ(canvas.pixel(qRound(5.5 * ratio), qRound(15.5 * ratio)) | 0xFF000000u, inside);
     EXPECT_EQ(canvas.pixel(qRound(2 * ratio), qRound(5 * ratio)) | 0xFF000000u, paper);
+    EXPECT_EQ(canvas.pixel(qRound(3 * ratio), qRound(4 * ratio)) | 0xFF000000u, paper);
+    EXPECT_EQ(canvas.pixel(qRound(16 * ratio - 1.5), qRound(18 * ratio - 1.5)) | 0xFF000000u, border);
   }
   EXPECT_TRUE(PixelArtPixmap(checked, QSize(), 1.5).isNull());
 }

@@ -31,20 +31,15 @@ QPixmap PixelArtPixmap(const QIcon& icon, const QSize& size, qreal devicePixelRa
 void PaintPixelArt(QPainter& painter, const QRect& rect, const QIcon& icon, QIcon::Mode mode) {
   if (rect.isEmpty() || icon.isNull()) return;
   const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-  const QTransform device = painter.deviceTransform();
   // Rotated or sheared painters, and whole ratios, need no help.
-  if (IsWhole(ratio) || device.type() > QTransform::TxScale) {
+  if (IsWhole(ratio) || painter.deviceTransform().type() > QTransform::TxScale) {
     icon.paint(&painter, rect, Qt::AlignCenter, mode);
     return;
   }
-  const QRectF mapped = device.mapRect(QRectF(rect));
-  const QPoint topLeft(qRound(mapped.left()), qRound(mapped.top()));
-  const QPoint bottomRight(qRound(mapped.right()), qRound(mapped.bottom()));
-  const QSize target(bottomRight.x() - topLeft.x(), bottomRight.y() - topLeft.y());
-  if (target.isEmpty()) return;
+  // A pixmap of the device's own pixels lands on them one to one; where the
+  // place lies between two, the nearest is taken rather than a blend.
   painter.save();
-  // One unit of the painter is one device pixel now.
-  painter.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
-  painter.drawImage(topLeft, Blocks(icon, rect.size(), target, mode));
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  painter.drawPixmap(rect.topLeft(), PixelArtPixmap(icon, rect.size(), ratio, mode));
   painter.restore();
 }
