@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <optional>
 #include <charconv>
 #include <cerrno>
@@ -510,8 +511,10 @@ CountFileVisitor::BlobKey CountFileVisitor::KeyOf(const BlobRef& blob, int32_t l
 }
 
 std::size_t CountFileVisitor::BlobKeyHash::operator()(const BlobKey& key) const noexcept {
-  return std::hash<std::string_view>()(std::string_view(key.oid.data(), key.oid.size())) ^
-         static_cast<std::size_t>(key.language) * 0x9e3779b97f4a7c15u;
+  // An object name is a hash already: its first digits spread well enough.
+  uint64_t head = 0;
+  std::memcpy(&head, key.oid.data(), sizeof head);
+  return static_cast<std::size_t>(head ^ (static_cast<uint64_t>(key.language) * 0x9e3779b97f4a7c15u));
 }
 
 void CountFileVisitor::RememberBlob(const BlobKey& key, FileStatistics& record) {

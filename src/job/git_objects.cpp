@@ -9,6 +9,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -181,24 +182,19 @@ void Bytes::Release() {
 }
 
 bool ParseOid(std::string_view hex, uint8_t (&oid)[kOidBytes]) {
+  static const auto digits = [] {
+    std::array<int8_t, 256> values{};
+    values.fill(-1);
+    for (int i = 0; i < 10; ++i) values['0' + i] = static_cast<int8_t>(i);
+    for (int i = 0; i < 6; ++i) values['a' + i] = values['A' + i] = static_cast<int8_t>(10 + i);
+    return values;
+  }();
   if (hex.size() != kOidBytes * 2) return false;
-  for (std::size_t i = 0; i < hex.size(); ++i) {
-    const char c = hex[i];
-    int v;
-    if (c >= '0' && c <= '9') {
-      v = c - '0';
-    } else if (c >= 'a' && c <= 'f') {
-      v = c - 'a' + 10;
-    } else if (c >= 'A' && c <= 'F') {
-      v = c - 'A' + 10;
-    } else {
-      return false;
-    }
-    if (i % 2 == 0) {
-      oid[i / 2] = static_cast<uint8_t>(v << 4);
-    } else {
-      oid[i / 2] = static_cast<uint8_t>(oid[i / 2] | v);
-    }
+  for (std::size_t i = 0; i < kOidBytes; ++i) {
+    const int high = digits[static_cast<uint8_t>(hex[2 * i])];
+    const int low = digits[static_cast<uint8_t>(hex[2 * i + 1])];
+    if ((high | low) < 0) return false;
+    oid[i] = static_cast<uint8_t>(high << 4 | low);
   }
   return true;
 }
@@ -316,6 +312,7 @@ std::unique_ptr<CGitPack> CGitPack::Open(const std::string& packPath, std::strin
   // The first read of an object maps a stretch of the file around it.
   ::madvise(result->m_packMap, result->m_packSize, MADV_WILLNEED);
   if (!result->Check(error)) return nullptr;
+  result->FindBases();
   return result;
 }
 
@@ -330,6 +327,7 @@ std::unique_ptr<CGitPack> CGitPack::FromBytes(const std::string& name, std::stri
   result->m_idx = reinterpret_cast<const uint8_t*>(result->m_idxBytes.data());
   result->m_pack = reinterpret_cast<const uint8_t*>(result->m_packBytes.data());
   if (!result->Check(error)) return nullptr;
+  result->FindBases();
   return result;
 }
 
@@ -387,6 +385,45 @@ bool CGitPack::OffsetAt(std::size_t i, uint64_t& offset) const {
   offset = Be64(m_largeOffsets + 8 * large);
   return true;
 }
+
+void CGitPack::FindBases() {
+  // Above this many objects the scan would cost more at the start than it
+  // saves; objects are then just read again for each use.
+  constexpr std::size_t kMostObjects = std::size_t{4} << 20;
+  if (m_count > kMostObjects) return;
+  std::vector<uint64_t> offsets;
+  offsets.reserve(m_count);
+  for (std::size_t i = 0; i < m_count; ++i) {
+    uint64_t offset = 0;
+    if (OffsetAt(i, offset) && offset >= 12 && offset < DataEnd()) offsets.push_back(offset);
+  }
+  for (const uint64_t offset : offsets) {
+    // Only the header and the base's place: a damaged one is left for the
+    // read to name.
+    const uint8_t* p = m_pack + offset;
+    const uint8_t* const stop = m_pack + DataEnd();
+    uint8_t c = *p++;
+    const int kind = (c >> 4) & 7;
+    for (int shift = 4; c & 0x80 && p < stop && shift < 64; shift += 7) c = *p++;
+    if (c & 0x80 || p == stop) continue;
+    if (kind == 6) {
+      c = *p++;
+      uint64_t back = c & 0x7f;
+      while (c & 0x80 && p < stop && back < (uint64_t{1} << 56)) {
+        c = *p++;
+        back = ((back + 1) << 7) | (c & 0x7f);
+      }
+      if (!(c & 0x80) && back > 0 && back <= offset) m_bases.push_back(offset - back);
+    } else if (kind == 7 && static_cast<std::size_t>(stop - p) >= kOidBytes) {
+      uint64_t base = 0;
+      if (Find(p, base)) m_bases.push_back(base);
+    }
+  }
+  std::sort(m_bases.begin(), m_bases.end());
+  m_bases.erase(std::unique(m_bases.begin(), m_bases.end()), m_bases.end());
+}
+
+bool CGitPack::IsBase(uint64_t offset) const { return std::binary_search(m_bases.begin(), m_bases.end(), offset); }
 
 bool CGitPack::Find(const uint8_t* oid, uint64_t& offset) const {
   std::size_t lo = oid[0] == 0 ? 0 : Be32(m_fanout + 4 * (oid[0] - 1));
@@ -727,8 +764,27 @@ CGitObjectReader::Result CGitObjectReader::ReadPacked(const CGitPack& firstPack,
       if (size > SIZE_MAX - 1) return damaged("an object too large for memory");
       type = static_cast<ObjectType>(kind);
       if (chain.empty()) {
+        // An object others are deltas on is likely wanted again soon as
+        // their base: it goes to the cache, or comes from it.
+        const bool shared = limit >= size && pack->IsBase(offset);
+        const uint64_t key = shared ? Key(*pack, offset) : 0;
+        bool mine = false;
+        if (shared) {
+          if (const CDeltaBaseCache::Shared known = cache.Find(key, true, true, mine)) {
+            type = known->type;
+            out.assign(known->bytes.data(), known->bytes.size());
+            return Result::Ok;
+          }
+          if (mine) claims.push_back(key);
+        }
         if (!Inflate(p, static_cast<std::size_t>(end - data), out, static_cast<std::size_t>(size), limit)) {
           return damaged("a compressed object that does not inflate to its size");
+        }
+        if (mine) {
+          auto copy = std::make_shared<CDeltaBaseCache::Object>();
+          copy->type = type;
+          copy->bytes.assign(out.data(), out.size());
+          offer(key, copy);
         }
         return Result::Ok;
       }

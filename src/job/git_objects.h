@@ -104,6 +104,8 @@ class CGitPack {
   std::size_t ObjectCount() const { return m_count; }
   const uint8_t* OidAt(std::size_t i) const { return m_oids + i * kOidBytes; }
   const std::string& Name() const { return m_name; }
+  // Whether another object of the pack is a delta on the one at `offset`.
+  bool IsBase(uint64_t offset) const;
   const uint8_t* Data() const { return m_pack; }
   // Objects end before the trailing checksum.
   uint64_t DataEnd() const { return m_packSize - kOidBytes; }
@@ -112,6 +114,7 @@ class CGitPack {
   CGitPack() = default;
   bool Check(std::string& error);
   bool OffsetAt(std::size_t i, uint64_t& offset) const;
+  void FindBases();
 
   std::string m_name;
   std::string m_idxBytes, m_packBytes;  // when read from memory
@@ -127,6 +130,7 @@ class CGitPack {
   const uint8_t* m_largeOffsets = nullptr;
   std::size_t m_largeCount = 0;
   std::size_t m_count = 0;
+  std::vector<uint64_t> m_bases;  // sorted offsets of objects deltas are on
 };
 
 // Objects that deltas are made on, shared by the threads reading one
