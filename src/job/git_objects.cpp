@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -31,6 +32,8 @@ constexpr uint64_t kMaxInflateRatio = 1032;
 constexpr std::size_t kWholeInflate = std::size_t{64} << 20;
 // Scratch memory for deltas kept from one object to the next.
 constexpr std::size_t kKeptScratch = std::size_t{4} << 20;
+// A pack's mapping is made present this much at a time.
+constexpr std::size_t kPackChunk = std::size_t{4} << 20;
 
 uint32_t Be32(const uint8_t* p) {
   return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
@@ -94,7 +97,7 @@ class MappedFile {
       rc = ERANGE;
     } else {
       m_size = static_cast<std::size_t>(st.st_size);
-      void* data = ::mmap(nullptr, m_size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+      void* data = ::mmap(nullptr, m_size, PROT_READ, MAP_PRIVATE, fd, 0);
       if (data == MAP_FAILED) {
         rc = errno;
       } else {
@@ -309,8 +312,9 @@ std::unique_ptr<CGitPack> CGitPack::Open(const std::string& packPath, std::strin
   result->m_pack = pack.Bytes();
   result->m_idxMap = idx.Release();
   result->m_packMap = pack.Release();
-  // The first read of an object maps a stretch of the file around it.
   ::madvise(result->m_packMap, result->m_packSize, MADV_WILLNEED);
+  result->m_chunks = (result->m_packSize + kPackChunk - 1) / kPackChunk;
+  result->m_populated = std::make_unique<std::atomic<bool>[]>(result->m_chunks);
   if (!result->Check(error)) return nullptr;
   result->FindBases();
   return result;
@@ -421,6 +425,18 @@ void CGitPack::FindBases() {
   }
   std::sort(m_bases.begin(), m_bases.end());
   m_bases.erase(std::unique(m_bases.begin(), m_bases.end()), m_bases.end());
+}
+
+void CGitPack::Populate(uint64_t offset) const {
+  if (!m_populated) return;
+  // Faults on a mapping that many threads read at once cost far more than
+  // filling its page table a stretch at a time, once.
+  for (const uint64_t at : {offset, offset + kPackChunk / 4}) {
+    const std::size_t chunk = static_cast<std::size_t>(at / kPackChunk);
+    if (chunk >= m_chunks || m_populated[chunk].exchange(true, std::memory_order_relaxed)) continue;
+    const std::size_t begin = chunk * kPackChunk;
+    ::madvise(static_cast<char*>(m_packMap) + begin, std::min(kPackChunk, m_packSize - begin), MADV_POPULATE_READ);
+  }
 }
 
 bool CGitPack::IsBase(uint64_t offset) const { return std::binary_search(m_bases.begin(), m_bases.end(), offset); }
@@ -711,6 +727,7 @@ CGitObjectReader::Result CGitObjectReader::ReadPacked(const CGitPack& firstPack,
     }
     const uint64_t end = pack->DataEnd();
     if (offset < 12 || offset >= end) return damaged("an object outside the pack");
+    pack->Populate(offset);
     const uint8_t* p = pack->Data() + offset;
     const uint8_t* const stop = pack->Data() + end;
     uint8_t c = *p++;

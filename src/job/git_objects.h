@@ -9,6 +9,7 @@
 // bytes there are: a damaged pack or object is an error naming it.
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <list>
@@ -106,6 +107,8 @@ class CGitPack {
   const std::string& Name() const { return m_name; }
   // Whether another object of the pack is a delta on the one at `offset`.
   bool IsBase(uint64_t offset) const;
+  // Makes the mapping around `offset` present (a mapped pack).
+  void Populate(uint64_t offset) const;
   const uint8_t* Data() const { return m_pack; }
   // Objects end before the trailing checksum.
   uint64_t DataEnd() const { return m_packSize - kOidBytes; }
@@ -131,6 +134,8 @@ class CGitPack {
   std::size_t m_largeCount = 0;
   std::size_t m_count = 0;
   std::vector<uint64_t> m_bases;  // sorted offsets of objects deltas are on
+  std::size_t m_chunks = 0;
+  std::unique_ptr<std::atomic<bool>[]> m_populated;  // per stretch of the mapping
 };
 
 // Objects that deltas are made on, shared by the threads reading one

@@ -362,6 +362,30 @@ TEST(GitDelta, InstructionsAreCheckedAgainstBaseAndResult) {
   }
 }
 
+TEST(GitOid, FortyHexDigitsAndNothingElse) {
+  const struct {
+    std::string hex;
+    bool ok;
+  } cases[] = {
+      {"0123456789abcdef0123456789ABCDEF01234567", true},
+      {"0123456789abcdef0123456789abcdef0123456", false},    // 39
+      {"0123456789abcdef0123456789abcdef012345678", false},  // 41
+      {"g123456789abcdef0123456789abcdef01234567", false},
+      {"0123456789abcdef0123456789abcdef0123456 ", false},
+      {std::string("0123456789abcdef0123456789abcdef012345\0" "7", 40), false},
+  };
+  for (const auto& c : cases) {
+    uint8_t oid[gitobjects::kOidBytes] = {};
+    EXPECT_EQ(gitobjects::ParseOid(c.hex, oid), c.ok) << c.hex;
+    if (c.ok) {
+      EXPECT_EQ(oid[0], 0x01);
+      EXPECT_EQ(oid[7], 0xef);
+      EXPECT_EQ(oid[15], 0xef);
+      EXPECT_EQ(oid[19], 0x67);
+    }
+  }
+}
+
 TEST(GitPack, AnIndexThatDoesNotFitIsRefused) {
   // A minimal valid pair: an index of no objects and a pack of none.
   std::string idx("\xfftOc\0\0\0\x02", 8);
