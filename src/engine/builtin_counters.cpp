@@ -61,14 +61,16 @@ void CApostropheCommentCounter::ParseLine(std::string_view line, ParseState& sta
   hasComment = scan.hasComment;
 }
 
-std::size_t CApostropheCommentCounter::ParseSpan(std::string_view line, std::size_t pos, std::size_t end,
+std::size_t CApostropheCommentCounter::ParseSpan(std::string_view line, std::size_t from, std::size_t end,
                                                  ParseState& state, LineScan& scan, CLineLookahead*) {
   const unsigned char* s = Bytes(line);
   int32_t major = state.m_nMajorState;
   bool code = scan.hasCode;
   bool comment = scan.hasComment;
   bool opened = false;
-  pos = [&] {
+  // The position lives in the lambda, so that it can stay in a register.
+  const std::size_t stop = [&] {
+    std::size_t pos = from;
     while (pos < end) {
       if (major == 0) {
         pos = SkipCode(s, pos, end, kApostropheCodeStops, code);
@@ -102,7 +104,7 @@ std::size_t CApostropheCommentCounter::ParseSpan(std::string_view line, std::siz
   scan.hasComment = comment;
   state.m_nMajorState = major;
   if (opened) state.m_nTokenIndex = 0;
-  return pos;
+  return stop;
 }
 
 [[gnu::flatten]] void CApostropheCommentCounter::CountLines(CStdioExFile& file) { StandardLoop(*this, file); }
@@ -121,7 +123,7 @@ void CSlashCommentCounter::ParseLine(std::string_view line, ParseState& state, b
   hasComment = scan.hasComment;
 }
 
-std::size_t CSlashCommentCounter::ParseSpan(std::string_view line, std::size_t pos, std::size_t end,
+std::size_t CSlashCommentCounter::ParseSpan(std::string_view line, std::size_t from, std::size_t end,
                                             ParseState& state, LineScan& scan, CLineLookahead*) {
   const unsigned char* s = Bytes(line);
   const std::size_t n = line.size();
@@ -130,7 +132,8 @@ std::size_t CSlashCommentCounter::ParseSpan(std::string_view line, std::size_t p
   bool code = scan.hasCode;
   bool comment = scan.hasComment;
   bool opened = false;
-  pos = [&] {
+  const std::size_t stop = [&] {
+    std::size_t pos = from;
     while (pos < end) {
       switch (major) {
         case 0: {
@@ -202,7 +205,7 @@ std::size_t CSlashCommentCounter::ParseSpan(std::string_view line, std::size_t p
   scan.hasComment = comment;
   state.m_nMajorState = major;
   if (opened) state.m_nTokenIndex = -1;
-  return pos;
+  return stop;
 }
 
 [[gnu::flatten]] void CSlashCommentCounter::CountLines(CStdioExFile& file) { StandardLoop(*this, file); }
@@ -235,57 +238,59 @@ void CBlockFlagCounter::CountFile() {
   OpenAndCount(true);
 }
 
+inline void CBlockFlagCounter::TallyBlank() {
+  if (m_bInBlockComment) {
+    AddBlankInBlockComment();
+  } else {
+    AddLine(LineClass::Blank);
+  }
+}
+
+inline void CBlockFlagCounter::Tally(bool hasCode, bool hasComment) {
+  if (hasCode && hasComment) {
+    AddMixed();
+  } else if (hasComment) {
+    AddLine(LineClass::Comment);
+  } else if (hasCode) {
+    AddLine(LineClass::Code);
+  } else {
+    AddLine(LineClass::Blank);
+  }
+}
+
 [[gnu::flatten]] void CBlockFlagCounter::CountLines(CStdioExFile& file) {
   m_bInBlockComment = false;
-  const auto tally = [this](bool hasCode, bool hasComment) {
-    if (hasCode && hasComment) {
-      AddMixed();
-    } else if (hasComment) {
-      AddLine(LineClass::Comment);
-    } else if (hasCode) {
-      AddLine(LineClass::Code);
-    } else {
-      AddLine(LineClass::Blank);
-    }
-  };
-  const auto tallyBlank = [this] {
-    if (m_bInBlockComment) {
-      AddBlankInBlockComment();
-    } else {
-      AddLine(LineClass::Blank);
-    }
-  };
-  std::string_view line;
-  while (const int got = file.NextLine(line)) {
+  // As a line held whole: the block-comment flag only changes once the line
+  // is known not to be blank.
+  LongLineHandler longLines(file, [this](CStdioExFile& parts) {
     AddLine(0);
-    if (got == CStdioExFile::kLongLine) [[unlikely]] {
-      struct Parts final : CPartScanner {
-        CBlockFlagCounter& self;
-        LineScan scan;
-        explicit Parts(CBlockFlagCounter& counter) : self(counter) { scan.hasComment = counter.m_bInBlockComment; }
-        std::size_t ScanPart(std::string_view window, std::size_t pos, std::size_t end, bool,
-                             CLineLookahead*) override {
-          return self.ParseSpanBlockFlag(window, pos, end, self.m_bInBlockComment, scan);
-        }
-      } parts(*this);
-      // As for a line held whole: the block-comment flag only changes once
-      // the line is known not to be blank.
-      if (ScanLongLine(file, 5, parts)) {
-        tally(parts.scan.hasCode, parts.scan.hasComment);
-      } else {
-        tallyBlank();
+    struct Scanner final : CPartScanner {
+      CBlockFlagCounter& self;
+      LineScan scan;
+      explicit Scanner(CBlockFlagCounter& counter) : self(counter) { scan.hasComment = counter.m_bInBlockComment; }
+      std::size_t ScanPart(std::string_view window, std::size_t pos, std::size_t end, bool,
+                           CLineLookahead*) override {
+        return self.ParseSpanBlockFlag(window, pos, end, self.m_bInBlockComment, scan);
       }
-      continue;
+    } scanner(*this);
+    if (ScanLongLine(parts, 5, scanner)) {
+      Tally(scanner.scan.hasCode, scanner.scan.hasComment);
+    } else {
+      TallyBlank();
     }
+  });
+  std::string_view line;
+  while (file.ReadLine(line)) {
+    AddLine(0);
     line = TrimLine(line);
     if (line.empty()) {
-      tallyBlank();
+      TallyBlank();
       continue;
     }
     bool hasCode = false;
     bool hasComment = false;
     ParseLineBlockFlag(line, m_bInBlockComment, hasCode, hasComment);
-    tally(hasCode, hasComment);
+    Tally(hasCode, hasComment);
   }
   ReportReadError(file);
 }
@@ -299,7 +304,7 @@ void CBlockFlagCounter::ParseLineBlockFlag(std::string_view line, bool& inBlockC
   hasComment = scan.hasComment;
 }
 
-std::size_t CBlockFlagCounter::ParseSpanBlockFlag(std::string_view line, std::size_t pos, std::size_t end,
+std::size_t CBlockFlagCounter::ParseSpanBlockFlag(std::string_view line, std::size_t from, std::size_t end,
                                                   bool& inBlockComment, LineScan& scan) {
   const unsigned char* s = Bytes(line);
   const std::size_t n = line.size();
@@ -308,7 +313,8 @@ std::size_t CBlockFlagCounter::ParseSpanBlockFlag(std::string_view line, std::si
   bool comment = scan.hasComment;
   bool code = scan.hasCode;
   bool inString = scan.inString;  // strings never span lines here
-  pos = [&] {
+  const std::size_t stop = [&] {
+    std::size_t pos = from;
     while (pos < end) {
       if (inBlock) {
         // Only "*/" matters inside a block comment.
@@ -371,5 +377,5 @@ std::size_t CBlockFlagCounter::ParseSpanBlockFlag(std::string_view line, std::si
   scan.hasCode = code;
   scan.hasComment = comment;
   scan.inString = inString;
-  return pos;
+  return stop;
 }

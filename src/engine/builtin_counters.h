@@ -58,5 +58,8 @@ class CBlockFlagCounter final : public CLineCounter {
                                  LineScan& scan);
 
  private:
+  void TallyBlank();
+  void Tally(bool hasCode, bool hasComment);
+
   bool m_bInBlockComment = false;
 };

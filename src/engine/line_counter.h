@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -123,12 +124,9 @@ class CLineCounter {
   // The scanner of a long line for a counter with the standard ParseSpan.
   template <class Counter>
   class SpanParts;
-  template <class Counter>
-  static void CountLongLine(Counter& self, CStdioExFile& file, ParseState& state);
+  // A blank line of the standard loop.
   template <class Counter>
   static void TallyBlank(Counter& self, const ParseState& state);
-  template <class Counter>
-  static void TallyFlags(Counter& self, bool hasCode, bool hasComment);
 
   // After a reading loop: the trace line of a read error, if one ended it.
   void ReportReadError(const CStdioExFile& file) const;
@@ -206,8 +204,26 @@ class CLineCounter::SpanParts final : public CPartScanner {
   LineScan& m_scan;
 };
 
+// Hands each long line of `file` to `count` while it lives, so that a
+// reading loop only ever sees lines held whole.
+template <class Count>
+class LongLineHandler final : public CStdioExFile::CLongLineSink {
+ public:
+  LongLineHandler(CStdioExFile& file, Count count) : m_file(file), m_count(std::move(count)) {
+    file.SetLongLineSink(this);
+  }
+  ~LongLineHandler() { m_file.SetLongLineSink(nullptr); }
+  LongLineHandler(const LongLineHandler&) = delete;
+  LongLineHandler& operator=(const LongLineHandler&) = delete;
+  void CountLongLine(CStdioExFile& file) override { m_count(file); }
+
+ private:
+  CStdioExFile& m_file;
+  Count m_count;
+};
+
 template <class Counter>
-void CLineCounter::TallyBlank(Counter& self, const ParseState& state) {
+inline void CLineCounter::TallyBlank(Counter& self, const ParseState& state) {
   if (state.m_nMajorState == 2) {
     self.AddBlankInBlockComment();
   } else if (state.m_nMajorState == 1) {
@@ -218,40 +234,28 @@ void CLineCounter::TallyBlank(Counter& self, const ParseState& state) {
 }
 
 template <class Counter>
-void CLineCounter::TallyFlags(Counter& self, bool hasCode, bool hasComment) {
-  if (hasCode && hasComment) {
-    self.AddMixed();
-  } else if (hasCode || hasComment) {
-    self.AddLine(hasCode ? LineClass::Code : LineClass::Comment);
-  }
-}
-
-// Out of the loop, so that the loop over ordinary lines stays as tight as
-// without it.
-template <class Counter>
-[[gnu::noinline]] void CLineCounter::CountLongLine(Counter& self, CStdioExFile& file, ParseState& state) {
-  LineScan scan;
-  scan.hasComment = state.m_nMajorState == 2;
-  SpanParts<Counter> parts(self, state, scan);
-  if (ScanLongLine(file, self.SpanLookahead(), parts)) {
-    TallyFlags(self, scan.hasCode, scan.hasComment);
-  } else {
-    TallyBlank(self, state);
-  }
-}
-
-template <class Counter>
 void CLineCounter::StandardLoop(Counter& self, CStdioExFile& file) {
   ParseState state;
   const bool stringSpansLines = (self.Mode() & StatisticsMode::StringSpansLines) != 0;
-  std::string_view line;
-  while (const int got = file.NextLine(line)) {
+  // A long line as the loop below counts one it holds whole.
+  LongLineHandler longLines(file, [&](CStdioExFile& parts) {
     self.AddLine(0);
     if (state.m_nMajorState == 1 && !stringSpansLines) state.m_nMajorState = 0;
-    if (got == CStdioExFile::kLongLine) [[unlikely]] {
-      CountLongLine(self, file, state);
-      continue;
+    LineScan scan;
+    scan.hasComment = state.m_nMajorState == 2;
+    SpanParts<Counter> scanner(self, state, scan);
+    if (!ScanLongLine(parts, self.SpanLookahead(), scanner)) {
+      TallyBlank(self, state);
+    } else if (scan.hasCode && scan.hasComment) {
+      self.AddMixed();
+    } else if (scan.hasCode || scan.hasComment) {
+      self.AddLine(scan.hasCode ? LineClass::Code : LineClass::Comment);
     }
+  });
+  std::string_view line;
+  while (file.ReadLine(line)) {
+    self.AddLine(0);
+    if (state.m_nMajorState == 1 && !stringSpansLines) state.m_nMajorState = 0;
     line = TrimLine(line);
     if (line.empty()) {
       TallyBlank(self, state);
@@ -260,7 +264,11 @@ void CLineCounter::StandardLoop(Counter& self, CStdioExFile& file) {
     bool hasCode = false;
     bool hasComment = false;
     self.ParseLine(line, state, hasCode, hasComment);
-    TallyFlags(self, hasCode, hasComment);
+    if (hasCode && hasComment) {
+      self.AddMixed();
+    } else if (hasCode || hasComment) {
+      self.AddLine(hasCode ? LineClass::Code : LineClass::Comment);
+    }
   }
   self.ReportReadError(file);
 }

@@ -235,40 +235,45 @@ std::size_t CStateTableCounter::CountLine(std::string_view line, std::size_t pos
   return pos;
 }
 
+inline void CStateTableCounter::StartLine(bool stringSpansLines) {
+  m_nCodeSeen = 0;
+  m_nCommentSeen = 0;
+  m_bCodePending = false;
+  AddLine(0);
+  if (m_nTableState == 6 && !stringSpansLines) m_nTableState = 0;
+}
+
+inline void CStateTableCounter::TallyBlank() {
+  if (m_nTableState == 3) {
+    AddBlankInBlockComment();
+  } else {
+    AddLine(LineClass::Blank);
+  }
+}
+
 [[gnu::flatten]] void CStateTableCounter::CountLines(CStdioExFile& file) {
   m_nTableState = 0;
   const bool stringSpansLines = (m_mode & StatisticsMode::StringSpansLines) != 0;
-  std::string_view line;
-  while (const int got = file.NextLine(line)) {
-    m_nCodeSeen = 0;
-    m_nCommentSeen = 0;
-    m_bCodePending = false;
-    AddLine(0);
-    if (m_nTableState == 6 && !stringSpansLines) m_nTableState = 0;
-    const auto tallyBlank = [this] {
-      if (m_nTableState == 3) {
-        AddBlankInBlockComment();
-      } else {
-        AddLine(LineClass::Blank);
+  LongLineHandler longLines(file, [this, stringSpansLines](CStdioExFile& parts) {
+    StartLine(stringSpansLines);
+    struct Scanner final : CPartScanner {
+      CStateTableCounter& self;
+      explicit Scanner(CStateTableCounter& counter) : self(counter) {}
+      std::size_t ScanPart(std::string_view window, std::size_t pos, std::size_t end, bool last,
+                           CLineLookahead*) override {
+        return self.CountLine(window, pos, end, last);
       }
-    };
-    if (got == CStdioExFile::kLongLine) [[unlikely]] {
-      struct Parts final : CPartScanner {
-        CStateTableCounter& self;
-        explicit Parts(CStateTableCounter& counter) : self(counter) {}
-        std::size_t ScanPart(std::string_view window, std::size_t pos, std::size_t end, bool last,
-                             CLineLookahead*) override {
-          return self.CountLine(window, pos, end, last);
-        }
-      } parts(*this);
-      // A step looks at the byte after its own; and the byte after that
-      // tells whether that one is the line's last.
-      if (!ScanLongLine(file, 3, parts)) tallyBlank();
-      continue;
-    }
+    } scanner(*this);
+    // A step looks at the byte after its own; and the byte after that tells
+    // whether that one is the line's last.
+    if (!ScanLongLine(parts, 3, scanner)) TallyBlank();
+  });
+  std::string_view line;
+  while (file.ReadLine(line)) {
+    StartLine(stringSpansLines);
     line = TrimLine(line);
     if (line.empty()) {
-      tallyBlank();
+      TallyBlank();
       continue;
     }
     CountLine(line, 0, line.size(), true);

@@ -37,6 +37,10 @@ class CStateTableCounter final : public CLineCounter {
   // byte is class 0. Which column a byte takes depends only on its class.
   static constexpr int kClasses = 6;
 
+  // A line's counts start at nothing seen; a string ends with its line
+  // unless strings span lines.
+  void StartLine(bool stringSpansLines);
+  void TallyBlank();
   // Step without the range check, for the counting loop.
   int32_t StepInState(std::string_view line, std::size_t pos, int32_t state);
   void RunAction(Action action, unsigned char b, bool last);

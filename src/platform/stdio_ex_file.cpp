@@ -191,8 +191,10 @@ void CStdioExFile::ScanAhead() {
 }
 
 int CStdioExFile::ReadLineSlow(std::string_view& line) {
+  // A long line its reader left is passed over.
+  if (m_longLine) EndLongLine();
   // Line feeds are pending only while no error has ended the reading.
-  if (m_error || m_longLine) return kNoLine;
+  if (m_error) return kNoLine;
   for (;;) {
     if (m_pendingHead < m_pendingCount) {
       TakePendingLine(line);
@@ -205,8 +207,14 @@ int CStdioExFile::ReadLineSlow(std::string_view& line) {
     // No line feed in a block of bytes: the line is read in parts.
     if (m_parts && m_fd >= 0 && m_end - m_begin >= m_block) {
       m_longLine = true;
-      line = std::string_view();
-      return kLongLine;
+      if (!m_sink) {
+        line = std::string_view();
+        return kLongLine;
+      }
+      m_sink->CountLongLine(*this);
+      if (m_longLine) EndLongLine();
+      if (m_error) return kNoLine;
+      continue;
     }
     if (m_eof) {
       if (m_begin >= m_end) {

@@ -34,8 +34,7 @@ class CStdioExFile {
   // Stores the next line in `line` and returns true; false at the end of
   // the file or on a read error (then Error() is non-zero).
   bool ReadLine(std::string_view& line) { return NextLine(line) != kNoLine; }
-  // As ReadLine, telling a long line (see SetLongLineParts) apart: a line
-  // found at once never is one, which the caller's check then knows.
+  // As ReadLine, telling a long line (see SetLongLineParts) apart.
   enum : int { kNoLine = 0, kLine = 1, kLongLine = 2 };
   int NextLine(std::string_view& line) {
     // Most lines end at a line feed found already: no call for them.
@@ -62,10 +61,22 @@ class CStdioExFile {
   bool StartUtf16(bool bigEndian);
 
   // With parts on, a line of a file that holds at least a block of bytes is
-  // not held whole: ReadLine returns true with InLongLine() set (NextLine
-  // returns kLongLine) and an empty `line`, and the line is then read with LinePart, DropLinePart and
-  // PeekRun until EndLongLine. Lines held in memory are always whole.
+  // not held whole: NextLine returns kLongLine with InLongLine() set and an
+  // empty `line`, and the line is then read with LinePart, DropLinePart and
+  // PeekRun until EndLongLine (or the next NextLine). Lines held in memory
+  // are always whole.
   void SetLongLineParts(bool on) { m_parts = on; }
+  // With parts on and a sink, the sink is handed each long line where it is
+  // found, and NextLine and ReadLine go on with the next line: a reading
+  // loop then needs no check of its own for them.
+  class CLongLineSink {
+   public:
+    virtual void CountLongLine(CStdioExFile& file) = 0;
+
+   protected:
+    ~CLongLineSink() = default;
+  };
+  void SetLongLineSink(CLongLineSink* sink) { m_sink = sink; }
   bool InLongLine() const { return m_longLine; }
   // The bytes of the long line held now, from the first one not dropped to
   // the line's end or to the end of what has been read; `ends` tells whether
@@ -113,6 +124,7 @@ class CStdioExFile {
   int m_fd = -1;
   bool m_memory = false;
   bool m_parts = false;
+  CLongLineSink* m_sink = nullptr;
   bool m_longLine = false;
   int m_utf16 = 0;  // 0: bytes as they are; 1: UTF-16LE; 2: UTF-16BE
   // The undecoded UTF-16 bytes, [m_rawBegin, m_rawEnd) of m_raw.

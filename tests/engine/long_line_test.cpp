@@ -384,6 +384,12 @@ TEST(LongLines, ReaderHoldsPartsOfBoundedSize) {
   EXPECT_EQ(got, "after");
   EXPECT_FALSE(file.ReadLine(got));
   EXPECT_EQ(file.Error(), 0);
+
+  // A reader of lines that leaves a long line alone goes on after it.
+  ASSERT_TRUE(file.Open(path));
+  std::vector<std::string> lines;
+  while (file.ReadLine(got)) lines.emplace_back(got);
+  EXPECT_EQ(lines, (std::vector<std::string>{"short", "", "after"}));
 }
 
 }  // namespace
