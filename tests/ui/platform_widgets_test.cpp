@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeDatabase>
 #include <QPainter>
 #include <QPushButton>
 #include <QSvgRenderer>
@@ -229,6 +230,20 @@ TEST(ShellIcons, EveryNameGetsAnIconKeptPerExtension) {
   EXPECT_FALSE(GetOpenFolderIcon().isNull());
   EXPECT_EQ(GetClosedFolderIcon().cacheKey(), GetClosedFolderIcon().cacheKey());
   EXPECT_EQ(GetOpenFolderIcon().cacheKey(), GetOpenFolderIcon().cacheKey());
+  // Without an icon theme the pictures are our own, drawn for any size.
+  const auto same = [](const QIcon& a, const char* ours) {
+    return a.pixmap(QSize(24, 24)).toImage() == QIcon(QString::fromLatin1(ours)).pixmap(QSize(24, 24)).toImage();
+  };
+  if (QIcon::fromTheme(QStringLiteral("folder")).isNull()) {
+    EXPECT_TRUE(same(GetClosedFolderIcon(), ":/icons/folder.svg"));
+  }
+  if (QIcon::fromTheme(QStringLiteral("folder-open")).isNull()) {
+    EXPECT_TRUE(same(GetOpenFolderIcon(), ":/icons/folder_open.svg"));
+  }
+  const QMimeType unknown = QMimeDatabase().mimeTypeForFile(QStringLiteral("x.zz9"), QMimeDatabase::MatchExtension);
+  if (QIcon::fromTheme(unknown.iconName()).isNull() && QIcon::fromTheme(unknown.genericIconName()).isNull()) {
+    EXPECT_TRUE(same(GetShellIcon(QStringLiteral("no-such-type.zz9")), ":/icons/file.svg"));
+  }
 }
 
 TEST(Icons, OurImagesAreValidAtTheirSizes) {
@@ -241,7 +256,8 @@ TEST(Icons, OurImagesAreValidAtTheirSizes) {
       {"export", {32, 32}},          {"options", {32, 32}},            {"tallyfox", {64, 64}},
       {"sort_up", {9, 9}},           {"sort_down", {9, 9}},            {"splitter_vertical", {4, 38}},
       {"splitter_horizontal", {38, 4}}, {"check_unchecked", {13, 13}}, {"check_partial", {13, 13}},
-      {"check_checked", {13, 13}},
+      {"check_checked", {13, 13}},   {"file", {16, 16}},               {"folder", {16, 16}},
+      {"folder_open", {16, 16}},
   };
   for (const Image& image : images) {
     const QString path = QStringLiteral(":/icons/%1.svg").arg(QLatin1String(image.name));

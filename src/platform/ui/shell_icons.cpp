@@ -2,10 +2,8 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QFileIconProvider>
 #include <QHash>
 #include <QMimeDatabase>
-#include <QStyle>
 
 namespace {
 
@@ -47,7 +45,9 @@ QIcon LookUp(const QString& fileName) {
     icon = QIcon::fromTheme(type.iconName());
     if (icon.isNull()) icon = QIcon::fromTheme(type.genericIconName());
   }
-  if (icon.isNull()) icon = QFileIconProvider().icon(QFileIconProvider::File);
+  // Without an icon theme, our own drawing: sharp at any scale, unlike the
+  // toolkit's pictures of fixed sizes.
+  if (icon.isNull()) icon = QIcon(QStringLiteral(":/icons/file.svg"));
   return icon;
 }
 
@@ -71,7 +71,7 @@ QIcon GetClosedFolderIcon() {
   IconCache& cache = Cache();
   if (cache.closedFolder.isNull()) {
     cache.closedFolder = QIcon::fromTheme(QStringLiteral("folder"));
-    if (cache.closedFolder.isNull()) cache.closedFolder = QFileIconProvider().icon(QFileIconProvider::Folder);
+    if (cache.closedFolder.isNull()) cache.closedFolder = QIcon(QStringLiteral(":/icons/folder.svg"));
   }
   return cache.closedFolder;
 }
@@ -80,8 +80,7 @@ QIcon GetOpenFolderIcon() {
   IconCache& cache = Cache();
   if (cache.openFolder.isNull()) {
     cache.openFolder = QIcon::fromTheme(QStringLiteral("folder-open"));
-    if (cache.openFolder.isNull()) cache.openFolder = QApplication::style()->standardIcon(QStyle::SP_DirOpenIcon);
-    if (cache.openFolder.isNull()) cache.openFolder = GetClosedFolderIcon();
+    if (cache.openFolder.isNull()) cache.openFolder = QIcon(QStringLiteral(":/icons/folder_open.svg"));
   }
   return cache.openFolder;
 }
