@@ -239,7 +239,8 @@ TEST(ContentChecks, GrammarFileRoundTripAndBadData) {
   CLangGrammarRegistry registry;
   ASSERT_TRUE(registry.LoadGrammarFile(file)) << registry.LastError();
   EXPECT_EQ(registry.FindGrammar(201)->contentChecks, nullptr);
-  const auto& checks = registry.FindGrammar(204)->contentChecks;
+  // A copy: the entry that holds it goes when the grammar is replaced.
+  const auto checks = registry.FindGrammar(204)->contentChecks;
   ASSERT_NE(checks, nullptr);
   EXPECT_EQ(checks->Checks(), (std::vector<ContentCheck>{At("@interface", 4, true, false),
                                                           At("end.", -2, true, true, true, false)}));

@@ -61,9 +61,11 @@ CMainPanelDlg::CMainPanelDlg(const CDialogUnits& units, QWidget* parent) : QWidg
 CMainPanelDlg::~CMainPanelDlg() {
   // Helpers that work on the models (a running count) go first, while the
   // models still exist.
+  // The timer of the Languages tab stays: a helper's last row may still
+  // refresh the tab as it goes.
   const QObjectList helpers = children();
   for (QObject* child : helpers)
-    if (!child->isWidgetType()) delete child;
+    if (!child->isWidgetType() && child != m_languagesTimer) delete child;
   SaveState();
   // The windows go before the models they show.
   delete m_tree;
