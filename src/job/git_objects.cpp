@@ -312,7 +312,6 @@ std::unique_ptr<CGitPack> CGitPack::Open(const std::string& packPath, std::strin
   result->m_pack = pack.Bytes();
   result->m_idxMap = idx.Release();
   result->m_packMap = pack.Release();
-  ::madvise(result->m_packMap, result->m_packSize, MADV_WILLNEED);
   result->m_chunks = (result->m_packSize + kPackChunk - 1) / kPackChunk;
   result->m_populated = std::make_unique<std::atomic<bool>[]>(result->m_chunks);
   if (!result->Check(error)) return nullptr;

@@ -442,7 +442,8 @@ std::unique_ptr<FileStatistics> CountOneBlob(const std::string& path, const Blob
   }
   if (readable) *readable = true;
   std::unique_ptr<FileStatistics> record = CountOneBuffer(path, bytes, rule, registry, mode);
-  if (bytes.capacity() > (std::size_t{64} << 20)) bytes.Release();
+  // Memory of a rare large blob goes back: each thread would keep its largest.
+  if (bytes.capacity() > (std::size_t{8} << 20)) bytes.Release();
   return record;
 }
 
