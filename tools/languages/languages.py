@@ -1335,33 +1335,37 @@ for _lang in LANGUAGES:
 # higher in the tree keeps the file as before. Signs are distinctive
 # constructs only: a sign that the other languages of the name also write
 # would move their files.
-PASCAL_CHECKS = [starts("unit", 4, True, True), starts("program", 3, True, True), starts("uses", 3, True, True),
-                 starts("interface", 3, True, True), starts("implementation", 3, True, True),
-                 whole_line("end.", 4, True), starts("procedure", 3, True, True), starts("{$mode", 3, nocase=True),
-                 starts("begin", 1, True, True)]
-PROLOG_CHECKS = [starts(":-", 4), ends(":-", 3), has(" :- ", 2), ends(").", 2), starts("%", 1)]
+# Words that also begin lines of prose in comments weigh little.
+PASCAL_CHECKS = [starts("unit", 2, True, True), starts("program", 2, True, True), starts("uses", 1, True, True),
+                 whole_line("interface", 3, True), whole_line("implementation", 3, True),
+                 whole_line("end.", 4, True), starts("procedure", 2, True, True), starts("{$mode", 4, nocase=True),
+                 starts("{$", 3), whole_line("begin", 1, True)]
+# Prose in comments ends in ")." and starts with "%" too often to count.
+PROLOG_CHECKS = [starts(":-", 4), ends(":-", 3), has(" :- ", 2)]
 SOURCEPAWN_CHECKS = [has("#include <sourcemod>", 5), has("public Plugin myinfo", 5), starts("#pragma semicolon", 4),
                      starts("#pragma newdecls", 4), starts("methodmap", 4, True), starts("stock", 3, True),
                      starts("native", 3, True), starts("forward", 3, True), has("_included", 3)]
 CONTENT_CHECKS = {
     # *.m
-    "objective_c": [starts("#import", 4), starts("@interface", 4, True), starts("@implementation", 4, True),
+    "objective_c": [starts("#import", 4), starts("#include", 3), starts("@interface", 4, True),
+                    starts("@implementation", 4, True),
                     starts("@protocol", 3, True), has("@property", 3, True), starts("@end", 2, True),
                     has("@synthesize", 3, True), has("NSString", 2, True)],
     "matlab": [starts("function", 3, True), starts("%", 2), starts("classdef", 4, True), whole_line("end", 1),
                has("disp(", 2), has("zeros(", 2), has("fprintf(", 1)],
     "octave": [starts("#", 1), has("endfunction", 4, True), has("endif", 3, True), has("endwhile", 3, True),
                has("endfor", 3, True), whole_line("1;", 2), starts("function", 3, True), starts("%", 2)],
-    "mathematica": [starts("(*", 3), has(":=", 2), starts("BeginPackage[", 4), starts("Begin[\"", 3),
+    # "(* " with its blank: C writes (*env)->f at the start of a line.
+    "mathematica": [starts("(* ", 3), ends("*)", 2), has(":=", 2), starts("BeginPackage[", 4), starts("Begin[\"", 3),
                     has("Module[{", 3), has("_]", 2)],
     "mercury": [starts(":- module", 5), starts(":- interface", 4), starts(":- implementation", 4),
                 starts(":- import_module", 4), starts(":- pred", 4), starts(":- func", 4), starts(":- mode", 3)],
-    "mumps": [whole_line("QUIT", 3, True), whole_line("Q", 3), starts("WRITE ", 2, nocase=True),
-              starts("SET ", 2, nocase=True), has(" ;", 1), has("$$", 1)],
+    "mumps": [whole_line("QUIT", 3, True), whole_line("Q", 3), starts("WRITE ", 2), starts("SET ", 2), has("$$", 1)],
     # *.pl, *.t
     "perl": [starts("use strict", 4), starts("use warnings", 4), starts("my", 3, True), starts("sub", 3, True),
              starts("package", 2, True), starts("use", 2, True), has("$_", 1), starts("=head1", 2),
-             has("use Test::More", 4), has("done_testing", 4, True)],
+             has("use Test::More", 4), has("done_testing", 4, True), has("perl", 4, True, True), has("=~", 3),
+             starts("our", 2, True)],
     "prolog": PROLOG_CHECKS,
     "raku": [starts("use v6", 5), has("done-testing", 5, True), starts("use Test;", 3), has("is-deeply", 4, True),
              starts("unit module", 4), starts("say", 2, True), has("=begin pod", 3)],
@@ -1402,8 +1406,7 @@ CONTENT_CHECKS = {
                  has("endm", 3, True, True), has("equ", 3, True, True), starts(".model", 3, nocase=True),
                  starts(";", 2)],
     "bitbake": [starts("SRC_URI", 4, True), has("${PN}", 3), starts("inherit", 3, True), starts("DEPENDS", 3, True),
-                starts("RDEPENDS", 3), has("do_install", 3, True), starts("PACKAGECONFIG", 3), starts("LICENSE", 2, True),
-                has(" ?= ", 2)],
+                starts("RDEPENDS", 3), has("do_install", 3, True), starts("PACKAGECONFIG", 3), starts("LICENSE", 2, True)],
     "sourcepawn": SOURCEPAWN_CHECKS,
     # *.fs
     "fsharp": [starts("let", 3, True), starts("module", 3, True), starts("open", 3, True), starts("namespace", 3, True),
@@ -1415,8 +1418,11 @@ CONTENT_CHECKS = {
                has("void main(", 3), has("writeln(", 3), has("@safe", 3, True), has("unittest", 3, True),
                has("immutable", 2, True), has("/+", 2)],
     "dtrace": [starts("#pragma D", 5), has(":::", 3), has("::entry", 4), has("::return", 4), has("syscall::", 4),
-               starts("provider", 4, True), has("self->", 3)],
-    "make": [has(".o:", 4), has(".o :", 3), ends(" \\", 2), starts(".PHONY", 3), has("$(", 2)],
+               starts("provider", 4, True), has("self->", 3), has("dtrace", 4, True, True)],
+    # A compiler's dependency file, and make's own functions and conditionals
+    # (C macros end their lines in a backslash and shell scripts write $( too).
+    "make": [has(".o:", 4), has(".o :", 3), ends(".h \\", 2), has("$(shell", 3), has("$(patsubst", 3),
+             has("$(MAKE)", 3), starts("ifeq (", 3), starts("ifneq (", 3), starts(".PHONY", 3)],
     # *.bas, *.bi
     "freebasic": [has("#include once", 4, nocase=True), starts("#include", 3, nocase=True), has(".bi\"", 3, nocase=True),
                   starts("#define", 2), starts("#lang", 4), has("Dim As", 3, True, True)],
@@ -1462,8 +1468,9 @@ CONTENT_CHECKS = {
     # *.s, *.asm
     "gas": [starts(".text", 2, True), starts(".globl", 3, True), starts(".section", 2, True), starts("#include", 2),
             starts(".macro", 2, True), has("ENTRY(", 2), starts(".align", 1, True)],
-    "hlasm": [has("CSECT", 5, True), has("DSECT", 4, True), has("LTORG", 4, True), has("AMODE", 4, True),
-              has("RMODE", 4, True), has("BALR", 4, True), has("(14,12)", 4), has("USING *,", 4)],
+    # Motorola's RMODE (rounding mode) is no sign: only the operands z/OS gives it.
+    "hlasm": [has("CSECT", 5, True), has("DSECT", 4, True), has("LTORG", 4, True), has("AMODE 31", 4),
+              has("RMODE ANY", 4), has("BALR", 4, True), has("(14,12)", 4), has("USING *,", 4)],
     # *.r
     "r_lang": [has("<-", 3), has("library(", 3), has("function(", 2)],
     "rebol": [starts("REBOL [", 5, nocase=True)],
@@ -1471,8 +1478,8 @@ CONTENT_CHECKS = {
     "scala": [starts("object", 3, True), starts("import scala.", 5), starts("def", 2, True), starts("val", 2, True)],
     "supercollider": [has("SynthDef(", 5), has(".ar(", 4), has(".kr(", 4), has("Server.", 3)],
     # *.sql
-    "plsql": [starts("CREATE OR REPLACE PACKAGE", 5, nocase=True), whole_line("/", 3), has("DBMS_OUTPUT", 4, nocase=True),
-              has("%ROWTYPE", 4, nocase=True), starts("CREATE OR REPLACE PROCEDURE", 3, nocase=True)],
+    # PostgreSQL writes CREATE OR REPLACE PROCEDURE and %ROWTYPE too.
+    "plsql": [starts("CREATE OR REPLACE PACKAGE", 5, nocase=True), whole_line("/", 3), has("DBMS_OUTPUT", 4, nocase=True)],
     "tsql": [whole_line("GO", 4, True), has("[dbo].", 4, nocase=True), starts("SET NOCOUNT ON", 4, nocase=True),
              has("@@ROWCOUNT", 3, nocase=True), has("NVARCHAR(", 2, nocase=True)],
 }
