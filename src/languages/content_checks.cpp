@@ -128,6 +128,12 @@ std::shared_ptr<const CContentChecks> CContentChecks::Build(std::vector<ContentC
     for (const auto& [byte, to] : children[n]) self.m_edges.push_back({byte, to});
   }
 
+  static_assert(1 + kMaxContentChecks * (kMaxContentCheckText + 2) < 65536, "node numbers fit the root table");
+  for (const auto& [byte, to] : children[0]) {
+    self.m_root[byte] = static_cast<uint16_t>(to);
+    if (byte >= 'a' && byte <= 'z') self.m_root[byte - 32] = static_cast<uint16_t>(to);
+  }
+
   // Failure and output links, breadth-first so that every shorter suffix
   // is done before it is needed.
   std::deque<int32_t> queue;
@@ -159,16 +165,24 @@ int32_t CContentChecks::Score(const CContentHead& head) const {
   const uint64_t all = m_checks.size() == 64 ? ~uint64_t{0} : ((uint64_t{1} << m_checks.size()) - 1);
   int32_t score = 0;
   int32_t state = 0;
-  for (std::size_t pos = 0; pos < text.size(); ++pos) {
-    const unsigned char c = Fold(bytes[pos]);
-    // Each byte goes one node deeper at most, so the failure steps of a
-    // whole pass are at most its length.
-    int32_t next = Child(state, c);
-    while (next < 0 && state != 0) {
-      state = m_nodes[static_cast<std::size_t>(state)].fail;
-      next = Child(state, c);
+  const std::size_t size = text.size();
+  for (std::size_t pos = 0; pos < size; ++pos) {
+    if (state == 0) {
+      // Most bytes begin no check at all.
+      while (pos < size && m_root[bytes[pos]] == 0) ++pos;
+      if (pos == size) break;
+      state = m_root[bytes[pos]];
+    } else {
+      const unsigned char c = Fold(bytes[pos]);
+      // Each byte goes one node deeper at most, so the failure steps of a
+      // whole pass are at most its length.
+      int32_t next = Child(state, c);
+      while (next < 0 && state != 0) {
+        state = m_nodes[static_cast<std::size_t>(state)].fail;
+        next = state == 0 ? (m_root[bytes[pos]] == 0 ? -1 : m_root[bytes[pos]]) : Child(state, c);
+      }
+      state = next < 0 ? 0 : next;
     }
-    state = next < 0 ? 0 : next;
     const Node& here = m_nodes[static_cast<std::size_t>(state)];
     for (int32_t node = here.output >= 0 ? state : here.outLink; node >= 0;
          node = m_nodes[static_cast<std::size_t>(node)].outLink) {

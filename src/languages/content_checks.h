@@ -83,6 +83,9 @@ class CContentChecks {
   std::vector<ContentCheck> m_checks;
   std::vector<int32_t> m_outputNext;   // check -> next check ending at the same node, -1 none
   std::vector<Node> m_nodes;           // node 0 is the root
+  // The root's children by byte (0: none), so that the bytes no check
+  // begins with are passed over without a search.
+  uint16_t m_root[256] = {};
   std::vector<Edge> m_edges;           // each node's, sorted by byte
 };
 
