@@ -129,9 +129,17 @@ std::shared_ptr<const CContentChecks> CContentChecks::Build(std::vector<ContentC
   }
 
   static_assert(1 + kMaxContentChecks * (kMaxContentCheckText + 2) < 65536, "node numbers fit the root table");
-  for (const auto& [byte, to] : children[0]) {
-    self.m_root[byte] = static_cast<uint16_t>(to);
-    if (byte >= 'a' && byte <= 'z') self.m_root[byte - 32] = static_cast<uint16_t>(to);
+  // A match begins only at a byte a check begins with as it is written
+  // (either case for the checks that ignore it): other bytes stay at the
+  // root, which is where the automaton spends most of a head.
+  for (const ContentCheck& check : self.m_checks) {
+    const auto first = static_cast<unsigned char>(check.lineStart ? '\n' : check.text.front());
+    const auto to = static_cast<uint16_t>(children[0].at(Fold(first)));
+    self.m_root[first] = to;
+    if (!check.caseSensitive) {
+      self.m_root[Fold(first)] = to;
+      if (first >= 'a' && first <= 'z') self.m_root[first - 32] = to;
+    }
   }
 
   // Failure and output links, breadth-first so that every shorter suffix
