@@ -439,8 +439,8 @@ int main(int argc, char** argv) {
   dlg.GetPanel()->ResultArea()->setCurrentIndex(0);
   const std::vector<double> pages = bench.Scroll(200);
   std::vector<double> sorts;
-  for (int column : {2, 0, 7, 3, 2})  // Lines, File Name, Path, Code, Lines again
-    sorts.push_back(bench.SortByClick(column));
+  const int sortColumns[] = {2, 0, 7, 3, 2};  // Lines, File Name, Path, Code, Lines again
+  for (int column : sortColumns) sorts.push_back(bench.SortByClick(column));
 
   std::printf("\n%-52s %10s\n", "", "ms");
   std::printf("%-52s %10.0f\n", "tallyfox-cli, median", cliMedian);
@@ -461,6 +461,8 @@ int main(int argc, char** argv) {
   std::printf("%-52s %10.2f\n", "scrolling, one page painted, worst", Max(pages));
   std::printf("%-52s %10.0f   (at most 500: %s)\n", "sort by header click, worst", Max(sorts),
               Max(sorts) <= 500 ? "ok" : "MISSED");
+  for (std::size_t i = 0; i < sorts.size(); ++i)
+    std::printf("  %-50s %10.0f\n", qPrintable(QStringLiteral("by column %1").arg(sortColumns[i])), sorts[i]);
   std::printf("%-52s %10.0f   (after the count of %d files)\n", "resident memory, MB", countedMb, first.rows);
   std::printf("%-52s %10.0f   (%d rows; at most 400: %s)\n", "resident memory with the filled table, MB", filledMb,
               tableRows, filledMb > 0 && filledMb < 400 ? "ok" : "MISSED");

@@ -171,15 +171,26 @@ const FileStatistics& CResultTable::GetRowRecord(int row) const {
 
 void CResultTable::SetObserver(CResultTableObserver* observer) { m_observer = observer; }
 
+bool CResultTable::CountOf(const FileStatistics& record, int column, int32_t& count) {
+  switch (column) {
+    case 2: count = record.totalLines; return true;
+    case 3: count = record.codeLines; return true;
+    case 4: count = record.commentLines; return true;
+    case 5: count = record.mixedLines; return true;
+    case 6: count = record.blankLines; return true;
+    default: return false;
+  }
+}
+
 void CResultTable::AppendCellText(const FileStatistics& record, int column, std::string& out) {
+  int32_t count = 0;
+  if (CountOf(record, column, count)) {
+    AppendNumber(out, count);
+    return;
+  }
   switch (column) {
     case 0: out += record.name(); break;
     case 1: out += record.extension(); break;
-    case 2: AppendNumber(out, record.totalLines); break;
-    case 3: AppendNumber(out, record.codeLines); break;
-    case 4: AppendNumber(out, record.commentLines); break;
-    case 5: AppendNumber(out, record.mixedLines); break;
-    case 6: AppendNumber(out, record.blankLines); break;
     case 7: out += record.folder(); break;
     case 8: out += record.language(); break;
     default: break;
@@ -279,8 +290,16 @@ void CResultTable::SortPass(int column, bool descending, std::vector<int>& order
     std::vector<Entry> entries;
     entries.reserve(order.size());
     for (const int row : order) {
+      const FileStatistics& record = *m_rows[static_cast<std::size_t>(row)];
+      // A count's cell is the count itself; only other columns go through
+      // their text.
+      int32_t count = 0;
+      if (CountOf(record, column, count)) {
+        entries.push_back({static_cast<double>(count), row});
+        continue;
+      }
       scratch.clear();
-      AppendCellText(*m_rows[static_cast<std::size_t>(row)], column, scratch);
+      AppendCellText(record, column, scratch);
       entries.push_back({NumberFromText(scratch), row});
     }
     if (descending) {
@@ -293,8 +312,11 @@ void CResultTable::SortPass(int column, bool descending, std::vector<int>& order
   }
 
   // Text: every row's text, folded to lower case, goes into one buffer;
-  // string_view compares bytes as unsigned values.
+  // string_view compares bytes as unsigned values. Its first eight bytes,
+  // big-endian and padded with zeros, decide most comparisons at once (no
+  // text holds a NUL, so the padding sorts before any byte).
   struct Entry {
+    uint64_t head;
     std::size_t offset;
     std::size_t length;
     int row;
@@ -306,17 +328,22 @@ void CResultTable::SortPass(int column, bool descending, std::vector<int>& order
   for (const int row : order) {
     const std::size_t offset = folded.size();
     AppendCellText(*m_rows[static_cast<std::size_t>(row)], column, folded);
-    for (std::size_t i = offset; i < folded.size(); ++i) folded[i] = CStringUtils::FoldCase(folded[i]);
-    entries.push_back({offset, folded.size() - offset, row});
+    uint64_t head = 0;
+    for (std::size_t i = offset; i < folded.size(); ++i) {
+      folded[i] = CStringUtils::FoldCase(folded[i]);
+      if (i - offset < 8) head |= uint64_t{static_cast<unsigned char>(folded[i])} << (56 - 8 * (i - offset));
+    }
+    entries.push_back({head, offset, folded.size() - offset, row});
   }
   const char* base = folded.data();
-  const auto text = [base](const Entry& e) { return std::string_view(base + e.offset, e.length); };
+  const auto less = [base](const Entry& a, const Entry& b) {
+    if (a.head != b.head) return a.head < b.head;
+    return std::string_view(base + a.offset, a.length) < std::string_view(base + b.offset, b.length);
+  };
   if (descending) {
-    std::stable_sort(entries.begin(), entries.end(),
-                     [&text](const Entry& a, const Entry& b) { return text(b) < text(a); });
+    std::stable_sort(entries.begin(), entries.end(), [&less](const Entry& a, const Entry& b) { return less(b, a); });
   } else {
-    std::stable_sort(entries.begin(), entries.end(),
-                     [&text](const Entry& a, const Entry& b) { return text(a) < text(b); });
+    std::stable_sort(entries.begin(), entries.end(), less);
   }
   for (std::size_t i = 0; i < entries.size(); ++i) order[i] = entries[i].row;
 }

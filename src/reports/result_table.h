@@ -184,6 +184,8 @@ class CResultTable {
  private:
   // Appends the cell's text to `out`; the caller has checked the column.
   static void AppendCellText(const FileStatistics& record, int column, std::string& out);
+  // The count a count column shows; false for the other columns.
+  static bool CountOf(const FileStatistics& record, int column, int32_t& count);
   void SortRows();
   void SortPass(int column, bool descending, std::vector<int>& order, std::string& scratch) const;
   bool IsColumn(int column) const { return column >= 0 && column < GetColumnCount(); }

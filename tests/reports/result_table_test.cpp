@@ -157,6 +157,31 @@ TEST(ResultTable, EqualRowsKeepTheirOrderInBothDirections) {
   EXPECT_EQ(Names(table), delivery);
 }
 
+// Names that agree in their first bytes, or are the start of another, sort
+// as their whole folded text does, and equal ones keep their order.
+TEST(ResultTable, TextsThatShareALongBeginningSortByTheirWholeText) {
+  CResultTable table;
+  const std::vector<std::string> names = {
+      "common_prefix_b.c", "Common_Prefix_a.c", "common_prefix",     "common_prefiy",  "COMMON_PREFIX_A.c",
+      "common_prefix_\xC3\xA9", "common_pre",        "common_prefix_b.c", "common_prefix_",  "commoN",
+      "zz",                 "common_prefix_b.C", "common_prefix_B.c", "a",              "common_prefix_\x7F"};
+  for (const std::string& name : names) table.AddRow(Record(name, 0));
+  std::vector<std::string> expected = names;
+  const auto folded = [](std::string text) {
+    for (char& c : text) c = CStringUtils::FoldCase(c);
+    return text;
+  };
+  std::stable_sort(expected.begin(), expected.end(),
+                   [&](const std::string& a, const std::string& b) { return folded(a) < folded(b); });
+  table.SortByHeaderClick(kName, false);
+  EXPECT_EQ(Names(table), expected);
+  std::stable_sort(expected.begin(), expected.end(),
+                   [&](const std::string& a, const std::string& b) { return folded(b) < folded(a); });
+  table.SortByHeaderClick(kName, false);
+  // Descending from the ascending order: equal names in that order still.
+  EXPECT_EQ(Names(table), expected);
+}
+
 TEST(ResultTable, TextSortsFoldAsciiLettersAndCompareBytesUnsigned) {
   CResultTable table;
   for (const char* name : {"Zeta", "_under", "alpha", "ALPHA2", "\xC3\xA9t\xC3\xA9", "beta", "Alpha", "\xC3\x89T"}) {
