@@ -51,6 +51,7 @@ bool ReadIndexPaths(const unsigned char* p, std::size_t size, std::string& names
   std::size_t at = 12;
   std::string previous;
   std::vector<std::pair<std::size_t, std::size_t>> spans;
+  if (count <= (end - at) / 62) paths.reserve(paths.size() + count);
   for (uint32_t n = 0; n < count; ++n) {
     const std::size_t start = at;
     if (at + 62 > end) return false;
@@ -74,9 +75,16 @@ bool ReadIndexPaths(const unsigned char* p, std::size_t size, std::string& names
       if (strip > previous.size()) return false;
     }
     if (at >= end) return false;
-    const void* nul = std::memchr(p + at, 0, end - at);
-    if (!nul) return false;
-    const std::size_t length = static_cast<std::size_t>(static_cast<const unsigned char*>(nul) - (p + at));
+    // The flags hold the length of the name unless it is long; a version 4
+    // name is only the part that differs from the previous one.
+    std::size_t length = flags & 0xFFF;
+    if (version == 4 || length == 0xFFF) {
+      const void* nul = std::memchr(p + at, 0, end - at);
+      if (!nul) return false;
+      length = static_cast<std::size_t>(static_cast<const unsigned char*>(nul) - (p + at));
+    } else if (length >= end - at || p[at + length] != 0) {
+      return false;
+    }
     const char* text = reinterpret_cast<const char*>(p + at);
     if (version == 4) {
       previous.resize(previous.size() - strip);
@@ -186,7 +194,8 @@ bool CGitWorkTree::MapIndex(const std::string& file) {
   struct stat st;
   bool mapped = false;
   if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
-    void* map = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    // Every page is read at once: faulting them in one by one costs more.
+    void* map = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
     if (map != MAP_FAILED) {
       m_indexMaps.emplace_back(map, static_cast<std::size_t>(st.st_size));
       mapped = true;
@@ -239,9 +248,17 @@ void CGitWorkTree::LoadIndex() {
     git_index_free(index);
     for (const auto& [at, size] : spans) m_tracked.emplace_back(m_indexNames.data() + at, size);
   }
-  // Git keeps its index sorted; only a stray file needs the sort.
-  if (!std::is_sorted(m_tracked.begin(), m_tracked.end())) std::sort(m_tracked.begin(), m_tracked.end());
-  m_tracked.erase(std::unique(m_tracked.begin(), m_tracked.end()), m_tracked.end());
+  // Git keeps its index sorted, a path once for each stage of a merge; only
+  // a stray file, or the two files of a split index, need the sort.
+  bool sorted = true;
+  bool repeats = false;
+  for (std::size_t i = 1; i < m_tracked.size() && sorted; ++i) {
+    const int order = m_tracked[i - 1].compare(m_tracked[i]);
+    sorted = order <= 0;
+    repeats = repeats || order == 0;
+  }
+  if (!sorted) std::sort(m_tracked.begin(), m_tracked.end());
+  if (!sorted || repeats) m_tracked.erase(std::unique(m_tracked.begin(), m_tracked.end()), m_tracked.end());
 }
 
 bool CGitWorkTree::IsTracked(std::string_view path) {

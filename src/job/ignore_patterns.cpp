@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
+#include <bitset>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -35,6 +37,61 @@ bool KnownClass(std::string_view name) {
     if (name == known) return true;
   }
   return false;
+}
+
+// The class "[...]" starting at `p` against the byte `tc`: the end of the
+// class, or null for one that is not closed or names an unknown class (the
+// pattern then matches nothing); `accepts` tells whether `tc` is in it.
+const char* MatchClass(const char* p, const char* const pe, unsigned char tc, bool& accepts) {
+  ++p;
+  bool negated = false;
+  if (p < pe && (*p == '!' || *p == '^')) {
+    negated = true;
+    ++p;
+  }
+  bool matched = false;
+  unsigned char prev = 0;
+  bool firstInSet = true;
+  for (;; ++p) {
+    if (p == pe) return nullptr;
+    unsigned char c = static_cast<unsigned char>(*p);
+    if (c == ']' && !firstInSet) break;
+    firstInSet = false;
+    if (c == '\\') {
+      if (++p == pe) return nullptr;
+      c = static_cast<unsigned char>(*p);
+      if (c == tc) matched = true;
+    } else if (c == '-' && prev != 0 && p + 1 < pe && p[1] != ']') {
+      ++p;
+      unsigned char high = static_cast<unsigned char>(*p);
+      if (high == '\\') {
+        if (++p == pe) return nullptr;
+        high = static_cast<unsigned char>(*p);
+      }
+      if (tc >= prev && tc <= high) matched = true;
+      c = 0;
+    } else if (c == '[' && p + 1 < pe && p[1] == ':') {
+      const char* const nameStart = p + 2;
+      const char* close = nameStart;
+      while (close < pe && *close != ']') ++close;
+      if (close == pe) return nullptr;
+      if (close - nameStart < 1 || close[-1] != ':') {
+        // No ":]": the '[' is an ordinary member of the set.
+        if (tc == '[') matched = true;
+      } else {
+        const std::string_view name(nameStart, static_cast<std::size_t>(close - 1 - nameStart));
+        if (!KnownClass(name)) return nullptr;
+        if (ClassHas(name, tc)) matched = true;
+        p = close;
+        c = 0;
+      }
+    } else if (c == tc) {
+      matched = true;
+    }
+    prev = c;
+  }
+  accepts = matched != negated;
+  return p + 1;
 }
 
 // The abort results keep the work bounded: once the text has run out, or a
@@ -84,54 +141,11 @@ int Wild(const char* const begin, const char* p, const char* const pe, const cha
         return kAbortAll;
       }
       case '[': {
-        ++p;
-        bool negated = false;
-        if (p < pe && (*p == '!' || *p == '^')) {
-          negated = true;
-          ++p;
-        }
-        bool matched = false;
-        unsigned char prev = 0;
-        bool firstInSet = true;
-        for (;; ++p) {
-          if (p == pe) return kAbortAll;
-          unsigned char c = static_cast<unsigned char>(*p);
-          if (c == ']' && !firstInSet) break;
-          firstInSet = false;
-          if (c == '\\') {
-            if (++p == pe) return kAbortAll;
-            c = static_cast<unsigned char>(*p);
-            if (c == tc) matched = true;
-          } else if (c == '-' && prev != 0 && p + 1 < pe && p[1] != ']') {
-            ++p;
-            unsigned char high = static_cast<unsigned char>(*p);
-            if (high == '\\') {
-              if (++p == pe) return kAbortAll;
-              high = static_cast<unsigned char>(*p);
-            }
-            if (tc >= prev && tc <= high) matched = true;
-            c = 0;
-          } else if (c == '[' && p + 1 < pe && p[1] == ':') {
-            const char* const nameStart = p + 2;
-            const char* close = nameStart;
-            while (close < pe && *close != ']') ++close;
-            if (close == pe) return kAbortAll;
-            if (close - nameStart < 1 || close[-1] != ':') {
-              // No ":]": the '[' is an ordinary member of the set.
-              if (tc == '[') matched = true;
-            } else {
-              const std::string_view name(nameStart, static_cast<std::size_t>(close - 1 - nameStart));
-              if (!KnownClass(name)) return kAbortAll;
-              if (ClassHas(name, tc)) matched = true;
-              p = close;
-              c = 0;
-            }
-          } else if (c == tc) {
-            matched = true;
-          }
-          prev = c;
-        }
-        if (matched == negated || (pathname && tc == '/')) return kNoMatch;
+        bool accepts = false;
+        const char* const end = MatchClass(p, pe, tc, accepts);
+        if (!end) return kAbortAll;
+        if (!accepts || (pathname && tc == '/')) return kNoMatch;
+        p = end - 1;
         break;
       }
       default:
@@ -144,22 +158,265 @@ int Wild(const char* const begin, const char* p, const char* const pe, const cha
 
 bool HasWildcard(std::string_view s) { return s.find_first_of("*?[\\") != std::string_view::npos; }
 
-bool MatchOne(const IgnorePattern& pattern, std::string_view text, bool pathname) {
+// Short texts and needles: a plain loop beats the library's search.
+bool Holds(std::string_view text, std::string_view needle) {
+  if (needle.size() > text.size()) return false;
+  const char first = needle[0];
+  const std::size_t last = text.size() - needle.size();
+  for (std::size_t i = 0; i <= last; ++i) {
+    if (text[i] == first && text.compare(i, needle.size(), needle) == 0) return true;
+  }
+  return false;
+}
+
+// A glob against a text, the cheap tests first.
+bool MatchGlob(const IgnorePattern& pattern, std::string_view text, bool pathname) {
+  if (pattern.fixedLength != 0 && text.size() != pattern.fixedLength) return false;
   if (!pattern.prefix.empty() &&
-      (text.empty() || text[0] != pattern.prefix[0] || text.substr(0, pattern.prefix.size()) != pattern.prefix)) {
+      (text.empty() || text[0] != pattern.prefix[0] || text.compare(0, pattern.prefix.size(), pattern.prefix) != 0)) {
     return false;
   }
-  if (!pattern.needle.empty() && text.find(pattern.needle) == std::string_view::npos) return false;
-  switch (pattern.kind) {
-    case IgnorePattern::Literal:
-      return text == pattern.text;
-    case IgnorePattern::Suffix:
-      return text.size() >= pattern.suffix.size() &&
-             text.compare(text.size() - pattern.suffix.size(), pattern.suffix.size(), pattern.suffix) == 0;
-    case IgnorePattern::Glob:
-      break;
+  if (!pattern.tailRun.empty() &&
+      (text.size() < pattern.tailRunFromEnd ||
+       text.compare(text.size() - pattern.tailRunFromEnd, pattern.tailRun.size(), pattern.tailRun) != 0)) {
+    return false;
   }
+  if (!pattern.needle.empty() && !Holds(text, pattern.needle)) return false;
   return WildMatch(pattern.text, text, pathname);
+}
+
+// Where each element of `pattern` starts (a byte, a quoted byte, '?', '*'
+// or a class); false when one is broken, and the pattern matches nothing.
+bool ElementStarts(std::string_view pattern, std::vector<std::size_t>& starts) {
+  starts.clear();
+  for (std::size_t i = 0; i < pattern.size();) {
+    starts.push_back(i);
+    if (pattern[i] == '\\') {
+      if (i + 1 == pattern.size()) return false;
+      i += 2;
+    } else if (pattern[i] == '[') {
+      bool accepts = false;
+      const char* const end = MatchClass(pattern.data() + i, pattern.data() + pattern.size(), 0, accepts);
+      if (!end) return false;
+      i = static_cast<std::size_t>(end - pattern.data());
+    } else {
+      ++i;
+    }
+  }
+  return true;
+}
+
+// The byte a literal element stands for, or -1 for a wildcard.
+int LiteralByte(std::string_view pattern, std::size_t at) {
+  const char c = pattern[at];
+  if (c == '\\') return static_cast<unsigned char>(pattern[at + 1]);
+  if (c == '*' || c == '?' || c == '[') return -1;
+  return static_cast<unsigned char>(c);
+}
+
+// What a glob's elements fix, so that most texts are ruled out before it is
+// tried: how many parts between '/' a path it matches has (none for a
+// "**" part, which matches at any depth), the length when there is no star,
+// and the longest literal run after the last star, which sits at a fixed
+// distance from the text's end since each element there takes one byte.
+void DescribeGlob(IgnorePattern& pattern, const std::vector<std::size_t>& starts) {
+  const std::string_view text = pattern.text;
+  const std::size_t n = starts.size();
+  std::size_t slashes = 0;
+  bool deep = false;
+  std::size_t lastStar = n;
+  for (std::size_t e = 0; e < n; ++e) {
+    const char c = text[starts[e]];
+    if (c == '*') {
+      lastStar = e;
+      if (e > 0 && text[starts[e - 1]] == '*') {
+        // As the matcher sees "**": bounded by '/' or the ends.
+        std::size_t first = e - 1;
+        while (first > 0 && text[starts[first - 1]] == '*') --first;
+        const bool before = first == 0 || text[starts[first] - 1] == '/';
+        const bool after = e + 1 == n || text[starts[e + 1]] == '/';
+        deep = deep || (before && after);
+      }
+    } else if (LiteralByte(text, starts[e]) == '/') {
+      ++slashes;
+    }
+  }
+  pattern.segments = deep ? 0 : static_cast<uint32_t>(slashes + 1);
+  std::size_t from = 0;
+  if (lastStar == n) {
+    pattern.fixedLength = static_cast<uint32_t>(n);
+  } else {
+    from = lastStar + 1;
+    // The '/' after "**" may stand for nothing.
+    if (from < n && text[starts[from]] == '/') ++from;
+  }
+  std::string run;
+  std::size_t runAt = 0;
+  for (std::size_t e = from; e <= n; ++e) {
+    const int byte = e < n ? LiteralByte(text, starts[e]) : -1;
+    if (byte >= 0) {
+      if (run.empty() && pattern.tailRun.size() < n - e) runAt = e;
+      run.push_back(static_cast<char>(byte));
+      continue;
+    }
+    if (run.size() > pattern.tailRun.size()) {
+      pattern.tailRun = run;
+      pattern.tailRunFromEnd = static_cast<uint32_t>(n - runAt);
+    }
+    run.clear();
+  }
+}
+
+// The bytes that one element other than '*' takes, as the matcher decides.
+std::bitset<256> ElementBytes(std::string_view element, bool pathname) {
+  std::bitset<256> bytes;
+  if (const int byte = LiteralByte(element, 0); byte >= 0) {
+    bytes.set(static_cast<std::size_t>(byte));
+    return bytes;
+  }
+  for (unsigned b = 1; b < 256; ++b) {  // a name never holds NUL
+    if (pathname && b == '/') continue;
+    bool accepts = true;  // '?' takes any byte
+    if (element[0] == '[') {
+      MatchClass(element.data(), element.data() + element.size(), static_cast<unsigned char>(b), accepts);
+    }
+    if (accepts) bytes.set(b);
+  }
+  return bytes;
+}
+
+// The bytes a name must start with, or end with, to match a basename glob,
+// when the glob fixes few of them: its first and last elements, unless they
+// are stars.
+struct EndBytes {
+  std::bitset<256> bytes;
+  bool last = false;
+  bool known = false;
+};
+
+EndBytes FewestEndBytes(std::string_view pattern, const std::vector<std::size_t>& starts) {
+  EndBytes best;
+  const std::size_t n = starts.size();
+  if (pattern[0] != '*') {
+    best.bytes = ElementBytes(pattern.substr(0, n > 1 ? starts[1] : pattern.size()), false);
+    best.known = true;
+  }
+  const std::string_view last = pattern.substr(starts[n - 1]);
+  if (last != "*") {
+    const std::bitset<256> bytes = ElementBytes(last, false);
+    if (!best.known || bytes.count() < best.bytes.count()) best = {bytes, true, true};
+  }
+  // A byte set this wide rules out too little to be worth a lookup.
+  if (best.bytes.count() > 64) best.known = false;
+  return best;
+}
+
+template <std::size_t N>
+void SetKey(uint64_t (&bits)[N], unsigned key) {
+  bits[key >> 6] |= uint64_t{1} << (key & 63);
+}
+
+template <std::size_t N>
+bool HasKey(const uint64_t (&bits)[N], unsigned key) {
+  return (bits[key >> 6] >> (key & 63)) & 1;
+}
+
+// The last pattern of `buckets` under `key` above `best` that `matches`.
+template <typename Matches>
+void LastInBucket(const std::vector<std::pair<uint16_t, int>>& buckets, unsigned key, int& best, Matches&& matches) {
+  auto i = std::upper_bound(buckets.begin(), buckets.end(), std::make_pair(static_cast<uint16_t>(key), INT32_MAX));
+  while (i != buckets.begin()) {
+    --i;
+    if (i->first != key || i->second <= best) return;
+    if (matches(i->second)) {
+      best = i->second;
+      return;
+    }
+  }
+}
+
+// The last of `indexes` above `best` that `matches`.
+template <typename Matches>
+void LastOf(const std::vector<int>& indexes, int& best, Matches&& matches) {
+  for (auto i = indexes.rbegin(); i != indexes.rend() && *i > best; ++i) {
+    if (matches(*i)) {
+      best = *i;
+      return;
+    }
+  }
+}
+
+void AddShape(uint64_t (&shapes)[64], std::string_view text) {
+  shapes[text.size() & 63] |= uint64_t{1} << (static_cast<unsigned char>(text.back()) & 63);
+}
+
+bool HasShape(const uint64_t (&shapes)[64], std::string_view text) {
+  return (shapes[text.size() & 63] >> (static_cast<unsigned char>(text.back()) & 63)) & 1;
+}
+
+// Bit n stands for n + 1 parts, the last bit for that many or more.
+uint64_t DepthBit(std::size_t segments) { return uint64_t{1} << std::min<std::size_t>(segments - 1, 63); }
+
+// The bytes each element at one end of a pattern takes, from that end
+// inwards, for up to four elements that each take few bytes and together
+// no more than a few combinations.
+std::vector<std::vector<unsigned char>> EndBytesOf(std::string_view pattern, const std::vector<std::size_t>& starts,
+                                                   bool atEnd) {
+  std::vector<std::vector<unsigned char>> elements;
+  std::size_t combinations = 1;
+  for (std::size_t k = 0; k < starts.size() && elements.size() < 4; ++k) {
+    const std::size_t e = atEnd ? starts.size() - 1 - k : k;
+    const std::size_t end = e + 1 < starts.size() ? starts[e + 1] : pattern.size();
+    const std::string_view element = pattern.substr(starts[e], end - starts[e]);
+    if (element == "*" || element == "?") break;
+    std::vector<unsigned char> list;
+    if (const int byte = LiteralByte(element, 0); byte >= 0) {
+      list.push_back(static_cast<unsigned char>(byte));
+    } else {
+      const std::bitset<256> bytes = ElementBytes(element, false);
+      if (bytes.none() || combinations * bytes.count() > 16) break;
+      for (unsigned b = 0; b < 256; ++b) {
+        if (bytes[b]) list.push_back(static_cast<unsigned char>(b));
+      }
+    }
+    combinations *= list.size();
+    elements.push_back(std::move(list));
+  }
+  return elements;
+}
+
+// Up to four bytes at either end of a text, packed in their order with the
+// first of them lowest: what names and the ends of patterns are compared by.
+struct EndKeys {
+  uint32_t last4 = 0;   // the last four bytes
+  uint32_t first4 = 0;  // the first four bytes
+
+  explicit EndKeys(std::string_view text) {
+    if (text.size() >= 4) {
+      std::memcpy(&last4, text.data() + text.size() - 4, 4);
+      std::memcpy(&first4, text.data(), 4);
+      last4 = FromLittleEndian(last4);
+      first4 = FromLittleEndian(first4);
+      return;
+    }
+    for (std::size_t k = 0; k < text.size(); ++k) {
+      first4 |= uint32_t{static_cast<unsigned char>(text[k])} << (8 * k);
+    }
+    last4 = first4 << (8 * (4 - text.size()));
+  }
+  uint32_t Last(std::size_t length) const { return length >= 4 ? last4 : last4 >> (8 * (4 - length)); }
+  uint32_t First(std::size_t length) const {
+    return length >= 4 ? first4 : first4 & ((uint32_t{1} << (8 * length)) - 1);
+  }
+  static uint32_t FromLittleEndian(uint32_t v) {
+    if constexpr (std::endian::native == std::endian::big) return __builtin_bswap32(v);
+    return v;
+  }
+};
+
+std::size_t GateBit(uint32_t key, std::size_t length, bool atEnd, unsigned shift) {
+  const uint64_t mixed = ((uint64_t{key} << 4) | (length << 1) | (atEnd ? 1u : 0u)) * 0x9E3779B97F4A7C15ull;
+  return static_cast<std::size_t>(mixed >> shift);
 }
 
 }  // namespace
@@ -199,6 +456,7 @@ bool CIgnorePatternList::Add(std::string_view line) {
   pattern.text.assign(line);
   if (!HasWildcard(line)) {
     pattern.kind = IgnorePattern::Literal;
+    pattern.segments = static_cast<uint32_t>(std::count(line.begin(), line.end(), '/') + 1);
   } else if (pattern.basename && line.size() > 1 && line[0] == '*' && !HasWildcard(line.substr(1))) {
     pattern.kind = IgnorePattern::Suffix;
     pattern.suffix.assign(line.substr(1));
@@ -213,45 +471,183 @@ bool CIgnorePatternList::Add(std::string_view line) {
       const std::size_t end = rest.find_first_of(pattern.basename ? "*?[\\" : "*?[\\/");
       pattern.needle.assign(rest.substr(0, end));
     }
+    std::vector<std::size_t> starts;
+    pattern.broken = !ElementStarts(line, starts);
+    if (!pattern.broken) DescribeGlob(pattern, starts);
   }
   m_patterns.push_back(std::move(pattern));
   m_indexed = false;
   return true;
 }
 
-namespace {
-
-void AddShape(uint64_t (&shapes)[64], std::string_view text) {
-  shapes[text.size() & 63] |= uint64_t{1} << (static_cast<unsigned char>(text.back()) & 63);
-}
-
-bool HasShape(const uint64_t (&shapes)[64], std::string_view text) {
-  return (shapes[text.size() & 63] >> (static_cast<unsigned char>(text.back()) & 63)) & 1;
-}
-
-}  // namespace
-
 void CIgnorePatternList::BuildIndex() const {
   m_indexed = true;
   std::fill(std::begin(m_nameShapes), std::end(m_nameShapes), 0);
-  std::fill(std::begin(m_pathShapes), std::end(m_pathShapes), 0);
+  std::fill(std::begin(m_suffixKeys), std::end(m_suffixKeys), 0);
+  std::fill(std::begin(m_nameGlobKeys), std::end(m_nameGlobKeys), 0);
+  m_pathDepths = 0;
+  m_pathGlobDepths = 0;
   m_names.clear();
   m_paths.clear();
   m_suffixes.clear();
-  m_others.clear();
+  m_nameGlobs.clear();
+  m_nameOthers.clear();
+  m_pathGlobs.clear();
+  m_deepGlobs.clear();
+  std::vector<std::size_t> starts;
   for (std::size_t i = 0; i < m_patterns.size(); ++i) {
     const IgnorePattern& p = m_patterns[i];
     const int index = static_cast<int>(i);
     if (p.kind == IgnorePattern::Literal) {
-      (p.basename ? m_names : m_paths)[p.text].push_back(index);
-      AddShape(p.basename ? m_nameShapes : m_pathShapes, p.text);
+      if (p.basename) {
+        m_names[p.text].push_back(index);
+        AddShape(m_nameShapes, p.text);
+      } else {
+        m_paths[p.text].push_back(index);
+        m_pathDepths |= DepthBit(p.segments);
+      }
     } else if (p.kind == IgnorePattern::Suffix) {
-      m_suffixes.emplace_back(static_cast<unsigned char>(p.suffix.back()), index);
+      const unsigned char last = static_cast<unsigned char>(p.suffix.back());
+      m_suffixes.emplace_back(last, index);
+      SetKey(m_suffixKeys, last);
+    } else if (p.broken) {
+      continue;  // matches nothing
+    } else if (!p.basename) {
+      if (p.segments == 0) {
+        m_deepGlobs.push_back(index);
+      } else {
+        m_pathGlobs.emplace_back(static_cast<uint16_t>(std::min<uint32_t>(p.segments, UINT16_MAX)), index);
+        m_pathGlobDepths |= DepthBit(p.segments);
+      }
     } else {
-      m_others.push_back(index);
+      ElementStarts(p.text, starts);
+      const EndBytes ends = FewestEndBytes(p.text, starts);
+      if (!ends.known) {
+        m_nameOthers.push_back(index);
+        continue;
+      }
+      const unsigned base = ends.last ? kLastByte : kFirstByte;
+      for (unsigned b = 0; b < 256; ++b) {
+        if (!ends.bytes[b]) continue;
+        m_nameGlobs.emplace_back(static_cast<uint16_t>(base + b), index);
+        SetKey(m_nameGlobKeys, base + b);
+      }
     }
   }
   std::sort(m_suffixes.begin(), m_suffixes.end());
+  std::sort(m_nameGlobs.begin(), m_nameGlobs.end());
+  std::sort(m_pathGlobs.begin(), m_pathGlobs.end());
+  BuildGate();
+}
+
+void CIgnorePatternList::BuildGate() const {
+  m_gate.clear();
+  m_gateNeedles.clear();
+  m_endLengths.clear();
+  m_startLengths.clear();
+  m_gateOpen = true;
+  // Each basename pattern gives the keys of its longer fixed end.
+  struct End {
+    std::vector<std::vector<unsigned char>> elements;  // from that end inwards
+    bool atEnd;
+  };
+  // A few patterns cost less to try than the test.
+  std::size_t tried = 0;  // the patterns that a name would be tried against one by one
+  for (const IgnorePattern& p : m_patterns) tried += p.basename && p.kind != IgnorePattern::Literal ? 1 : 0;
+  if (tried < 4) return;
+  std::vector<End> ends;
+  std::size_t keys = 0;
+  std::vector<std::size_t> starts;
+  for (std::size_t i = 0; i < m_patterns.size(); ++i) {
+    const IgnorePattern& p = m_patterns[i];
+    if (!p.basename || p.broken) continue;
+    ElementStarts(p.text, starts);
+    auto last = EndBytesOf(p.text, starts, true);
+    auto first = EndBytesOf(p.text, starts, false);
+    if (!last.empty() && last.size() >= first.size()) {
+      ends.push_back({std::move(last), true});
+    } else if (!first.empty()) {
+      ends.push_back({std::move(first), false});
+    } else if (!p.needle.empty()) {
+      m_gateNeedles.push_back(static_cast<int>(i));
+      continue;
+    } else {
+      return;  // nothing rules a name out for this one
+    }
+    std::size_t combinations = 1;
+    for (const auto& bytes : ends.back().elements) combinations *= bytes.size();
+    keys += combinations;
+  }
+  m_gateOpen = false;
+  std::stable_sort(m_gateNeedles.begin(), m_gateNeedles.end(), [this](int a, int b) {
+    return m_patterns[static_cast<std::size_t>(a)].needle[0] < m_patterns[static_cast<std::size_t>(b)].needle[0];
+  });
+  m_endLengths.assign(256, 0);
+  m_startLengths.assign(256, 0);
+  // About sixty-four bits a key: a name that no pattern fits rarely hits one.
+  unsigned log2 = 10;
+  while (log2 < 20 && (std::size_t{1} << log2) < keys * 64) ++log2;
+  m_gateShift = 64 - log2;
+  m_gate.assign((std::size_t{1} << log2) / 64, 0);
+  for (const End& end : ends) {
+    const std::size_t length = end.elements.size();
+    for (const unsigned char outer : end.elements[0]) {
+      (end.atEnd ? m_endLengths : m_startLengths)[outer] |= static_cast<uint8_t>(1u << (length - 1));
+    }
+    if (length == 1) continue;  // the outer byte is all there is
+    // Every combination of the bytes the elements take.
+    std::vector<std::size_t> at(length, 0);
+    for (;;) {
+      // The elements were taken from the end inwards for an ending.
+      uint32_t key = 0;
+      for (std::size_t e = 0; e < length; ++e) {
+        key |= uint32_t{end.elements[e][at[e]]} << (8 * (end.atEnd ? length - 1 - e : e));
+      }
+      const std::size_t bit = GateBit(key, length, end.atEnd, m_gateShift);
+      m_gate[bit / 64] |= uint64_t{1} << (bit % 64);
+      std::size_t e = 0;
+      while (e < length && ++at[e] == end.elements[e].size()) at[e++] = 0;
+      if (e == length) break;
+    }
+  }
+}
+
+bool CIgnorePatternList::NameMayMatch(std::string_view name) const {
+  if (m_gateOpen) return true;
+  const EndKeys keys(name);
+  const unsigned fits = (1u << std::min<std::size_t>(name.size(), 4)) - 1;
+  const auto hits = [&](unsigned lengths, bool atEnd) {
+    if (lengths & 1) return true;
+    for (lengths &= ~1u; lengths != 0; lengths &= lengths - 1) {
+      const std::size_t length = static_cast<std::size_t>(__builtin_ctz(lengths)) + 1;
+      const std::size_t bit = GateBit(atEnd ? keys.Last(length) : keys.First(length), length, atEnd, m_gateShift);
+      if ((m_gate[bit / 64] >> (bit % 64)) & 1) return true;
+    }
+    return false;
+  };
+  if (hits(m_endLengths[static_cast<unsigned char>(name.back())] & fits, true)) return true;
+  if (hits(m_startLengths[static_cast<unsigned char>(name.front())] & fits, false)) return true;
+  // Needles sorted by their first byte: each such byte is looked for once.
+  const char* const end = name.data() + name.size();
+  for (std::size_t n = 0; n < m_gateNeedles.size();) {
+    const char first = m_patterns[static_cast<std::size_t>(m_gateNeedles[n])].needle[0];
+    std::size_t next = n + 1;
+    while (next < m_gateNeedles.size() && m_patterns[static_cast<std::size_t>(m_gateNeedles[next])].needle[0] == first) {
+      ++next;
+    }
+    for (const char* at = name.data();
+         (at = static_cast<const char*>(std::memchr(at, first, static_cast<std::size_t>(end - at)))) != nullptr; ++at) {
+      const std::string_view rest(at, static_cast<std::size_t>(end - at));
+      for (std::size_t i = n; i < next; ++i) {
+        const std::string& needle = m_patterns[static_cast<std::size_t>(m_gateNeedles[i])].needle;
+        if (rest.size() >= needle.size() && std::equal(needle.begin() + 1, needle.end(), rest.begin() + 1)) {
+          return true;
+        }
+      }
+    }
+    n = next;
+  }
+  return false;
 }
 
 void CIgnorePatternList::Parse(std::string_view text) {
@@ -267,12 +663,16 @@ void CIgnorePatternList::Parse(std::string_view text) {
 
 CIgnorePatternList::Result CIgnorePatternList::Match(std::string_view path, std::string_view name,
                                                      bool isDir) const {
-  if (m_patterns.empty() || name.empty()) return None;
+  return MatchAt(path, name, isDir, static_cast<std::size_t>(std::count(path.begin(), path.end(), '/')));
+}
+
+CIgnorePatternList::Result CIgnorePatternList::MatchAt(std::string_view path, std::string_view name, bool isDir,
+                                                       std::size_t slashes) const {
+  if (m_patterns.empty() || name.empty() || path.empty()) return None;
   if (!m_indexed) BuildIndex();
   // The last pattern that matches decides: the highest index found.
   int best = -1;
-  const auto lookup = [&](const LiteralMap& map, const uint64_t (&shapes)[64], std::string_view key) {
-    if (map.empty() || key.empty() || !HasShape(shapes, key)) return;
+  const auto lookup = [&](const LiteralMap& map, std::string_view key) {
     const auto it = map.find(key);
     if (it == map.end()) return;
     for (auto i = it->second.rbegin(); i != it->second.rend(); ++i) {
@@ -282,29 +682,31 @@ CIgnorePatternList::Result CIgnorePatternList::Match(std::string_view path, std:
       }
     }
   };
-  lookup(m_names, m_nameShapes, name);
-  lookup(m_paths, m_pathShapes, path);
-  if (!m_suffixes.empty()) {
-    const unsigned char last = static_cast<unsigned char>(name.back());
-    auto i = std::upper_bound(m_suffixes.begin(), m_suffixes.end(), std::make_pair(last, INT32_MAX));
-    while (i != m_suffixes.begin()) {
-      --i;
-      if (i->first != last || i->second <= best) break;
-      const IgnorePattern& p = m_patterns[static_cast<std::size_t>(i->second)];
-      if (Applies(i->second, isDir) && name.size() >= p.suffix.size() &&
-          name.compare(name.size() - p.suffix.size(), p.suffix.size(), p.suffix) == 0) {
-        best = i->second;
-        break;
-      }
+  if (NameMayMatch(name)) {
+    if (!m_names.empty() && HasShape(m_nameShapes, name)) lookup(m_names, name);
+    const unsigned last = static_cast<unsigned char>(name.back());
+    if (HasKey(m_suffixKeys, last)) {
+      LastInBucket(m_suffixes, last, best, [&](int i) {
+        const std::string& suffix = m_patterns[static_cast<std::size_t>(i)].suffix;
+        return Applies(i, isDir) && name.size() >= suffix.size() &&
+               name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+      });
     }
+    const auto onName = [&](int i) {
+      return Applies(i, isDir) && MatchGlob(m_patterns[static_cast<std::size_t>(i)], name, false);
+    };
+    const unsigned first = static_cast<unsigned char>(name.front());
+    if (HasKey(m_nameGlobKeys, kFirstByte + first)) LastInBucket(m_nameGlobs, kFirstByte + first, best, onName);
+    if (HasKey(m_nameGlobKeys, kLastByte + last)) LastInBucket(m_nameGlobs, kLastByte + last, best, onName);
+    LastOf(m_nameOthers, best, onName);
   }
-  for (auto i = m_others.rbegin(); i != m_others.rend() && *i > best; ++i) {
-    const IgnorePattern& p = m_patterns[static_cast<std::size_t>(*i)];
-    if (Applies(*i, isDir) && MatchOne(p, p.basename ? name : path, !p.basename)) {
-      best = *i;
-      break;
-    }
-  }
+  const uint64_t depth = DepthBit(slashes + 1);
+  if (m_pathDepths & depth) lookup(m_paths, path);
+  const auto onPath = [&](int i) {
+    return Applies(i, isDir) && MatchGlob(m_patterns[static_cast<std::size_t>(i)], path, true);
+  };
+  if (m_pathGlobDepths & depth) LastInBucket(m_pathGlobs, static_cast<unsigned>(slashes + 1), best, onPath);
+  LastOf(m_deepGlobs, best, onPath);
   if (best < 0) return None;
   return m_patterns[static_cast<std::size_t>(best)].negative ? Included : Ignored;
 }

@@ -32,6 +32,17 @@ bool HoldsGitEntry(const std::string& folder) {
   return ::lstat((folder + "/.git").c_str(), &st) == 0;
 }
 
+// The patterns of the folder's .gitignore, or null when it has none.
+std::unique_ptr<CIgnorePatternList> LoadGitignore(std::string_view folder) {
+  std::string file(folder);
+  if (file.empty() || file.back() != '/') file.push_back('/');
+  file.append(".gitignore");
+  auto list = std::make_unique<CIgnorePatternList>();
+  LoadIgnoreFile(file, *list);
+  if (list->Empty()) list.reset();
+  return list;
+}
+
 }  // namespace
 
 CWalkFilter::CWalkFilter(WalkSettings settings) : m_settings(std::move(settings)) {
@@ -76,10 +87,15 @@ CWalkFilter::Verdict CWalkFilter::Judge(const CWalkScope& scope, std::string_vie
 
   CIgnorePatternList::Result result = CIgnorePatternList::None;
   for (const CWalkScope* s = scope.ignoreScope; s && result == CIgnorePatternList::None; s = s->ignoreUp) {
-    result = s->gitignore.Match(std::string_view(path).substr(s->belowRepo.size()), name, isDir);
+    result = s->gitignore->MatchAt(std::string_view(path).substr(s->belowRepo.size()), name, isDir,
+                                   scope.depth - s->depth);
   }
-  if (result == CIgnorePatternList::None) result = repo.InfoExclude().Match(path, name, isDir);
-  if (result == CIgnorePatternList::None) result = repo.GlobalExcludes().Match(path, name, isDir);
+  if (result == CIgnorePatternList::None && !repo.InfoExclude().Empty()) {
+    result = repo.InfoExclude().MatchAt(path, name, isDir, scope.depth);
+  }
+  if (result == CIgnorePatternList::None && !repo.GlobalExcludes().Empty()) {
+    result = repo.GlobalExcludes().MatchAt(path, name, isDir, scope.depth);
+  }
   // Git keeps tracking what it tracks, whatever the patterns say.
   return result == CIgnorePatternList::Ignored ? tracked() : Verdict::Take;
 }
@@ -102,12 +118,13 @@ std::shared_ptr<CWalkScope> CWalkFilter::ChildScope(const std::shared_ptr<const 
   } else {
     scope->repo = parent->repo;
     scope->belowRepo.assign(parent->belowRepo).append(name).push_back('/');
+    scope->depth = parent->depth + 1;
     scope->trackedOnly = trackedOnly;
   }
   if (!scope->repo) return scope;
   if (scope->repo == parent->repo) scope->ignoreUp = parent->ignoreScope;
-  if (!scope->trackedOnly && (!hints.known || hints.gitignore)) LoadIgnoreFile(path + "/.gitignore", scope->gitignore);
-  scope->ignoreScope = scope->gitignore.Empty() ? scope->ignoreUp : scope.get();
+  if (!scope->trackedOnly && (!hints.known || hints.gitignore)) scope->gitignore = LoadGitignore(path);
+  scope->ignoreScope = scope->gitignore ? scope.get() : scope->ignoreUp;
   return scope;
 }
 
@@ -123,8 +140,8 @@ std::shared_ptr<const CWalkScope> CWalkFilter::BuildScope(const std::string& rea
   // rules above it, as Git would.
   auto scope = std::make_shared<CWalkScope>();
   scope->repo = repo;
-  LoadIgnoreFile(repo->Root() + ".gitignore", scope->gitignore);
-  scope->ignoreScope = scope->gitignore.Empty() ? nullptr : scope.get();
+  scope->gitignore = LoadGitignore(repo->Root());
+  scope->ignoreScope = scope->gitignore ? scope.get() : nullptr;
   std::string path = repo->Root();
   path.pop_back();
   std::string_view rest = std::string_view(folder).substr(repo->Root().size());

@@ -28,7 +28,10 @@ struct CWalkScope {
   std::string belowRoot;  // below the walked folder: "" or "a/b/"
   std::shared_ptr<CGitWorkTree> repo;  // null: not in a work tree
   std::string belowRepo;  // below the work tree's root: "" or "a/b/"
-  CIgnorePatternList gitignore;
+  std::size_t depth = 0;  // the number of '/' in belowRepo
+  // Its .gitignore; null when there is none or it holds no pattern, as in
+  // most folders.
+  std::unique_ptr<CIgnorePatternList> gitignore;
   // The nearest scope of the same work tree, this one included, whose
   // .gitignore holds patterns.
   const CWalkScope* ignoreScope = nullptr;
