@@ -8,12 +8,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <system_error>
 
 #include "platform/trace.h"
 
@@ -42,7 +44,7 @@ uint32_t Be32(const unsigned char* p) {
 // recorded only in the split part is not looked at). False for anything
 // else, which then goes to libgit2.
 bool ReadIndexPaths(const unsigned char* p, std::size_t size, std::string& names,
-                    std::vector<std::string_view>& paths, std::string* shared) {
+                    std::vector<std::string_view>& paths, std::string* shared, const std::atomic<bool>& stop) {
   if (size < 12 + 20 || std::memcmp(p, "DIRC", 4) != 0) return false;
   const uint32_t version = Be32(p + 4);
   const uint32_t count = Be32(p + 8);
@@ -53,6 +55,7 @@ bool ReadIndexPaths(const unsigned char* p, std::size_t size, std::string& names
   std::vector<std::pair<std::size_t, std::size_t>> spans;
   if (count <= (end - at) / 62) paths.reserve(paths.size() + count);
   for (uint32_t n = 0; n < count; ++n) {
+    if ((n & 4095) == 0 && stop.load(std::memory_order_relaxed)) return false;
     const std::size_t start = at;
     if (at + 62 > end) return false;
     const uint16_t flags = static_cast<uint16_t>((p[at + 60] << 8) | p[at + 61]);
@@ -206,17 +209,39 @@ bool CGitWorkTree::MapIndex(const std::string& file) {
 }
 
 CGitWorkTree::~CGitWorkTree() {
+  if (m_indexReader.joinable()) {
+    m_stopReading.store(true, std::memory_order_relaxed);
+    m_indexReader.join();
+  }
   for (const auto& [map, size] : m_indexMaps) ::munmap(map, size);
 }
 
-void CGitWorkTree::LoadIndex() {
+void CGitWorkTree::ReadIndexAhead() {
+  if (m_indexLoaded || m_indexReader.joinable()) return;
+  try {
+    m_indexReader = std::thread([this] { LoadIndex(); });
+  } catch (const std::system_error& e) {
+    brindle::Trace("Git index of %s read when needed: %s", m_root.c_str(), e.what());
+  }
+}
+
+void CGitWorkTree::WaitForIndex() {
+  if (m_indexLoaded) return;
+  if (m_indexReader.joinable()) {
+    m_indexReader.join();
+  } else {
+    LoadIndex();
+  }
   m_indexLoaded = true;
+}
+
+void CGitWorkTree::LoadIndex() {
   const char* gitdir = git_repository_path(m_repo->repo);
   bool read = false;
   std::string shared;
   if (gitdir && MapIndex(std::string(gitdir) + "index")) {
     const auto& [map, size] = m_indexMaps.back();
-    read = ReadIndexPaths(static_cast<const unsigned char*>(map), size, m_indexNames, m_tracked, &shared);
+    read = ReadIndexPaths(static_cast<const unsigned char*>(map), size, m_indexNames, m_tracked, &shared, m_stopReading);
   }
   if (read && !shared.empty()) {
     read = MapIndex(std::string(gitdir) + "sharedindex." + shared);
@@ -224,9 +249,10 @@ void CGitWorkTree::LoadIndex() {
       // Version 4 names of the second file go to a string of their own, so
       // that the views into the first stay valid.
       const auto& [map, size] = m_indexMaps.back();
-      read = ReadIndexPaths(static_cast<const unsigned char*>(map), size, m_sharedNames, m_tracked, nullptr);
+      read = ReadIndexPaths(static_cast<const unsigned char*>(map), size, m_sharedNames, m_tracked, nullptr, m_stopReading);
     }
   }
+  if (m_stopReading.load(std::memory_order_relaxed)) return;  // the walk is over
   if (!read) {
     m_tracked.clear();
     m_indexNames.clear();
@@ -262,12 +288,12 @@ void CGitWorkTree::LoadIndex() {
 }
 
 bool CGitWorkTree::IsTracked(std::string_view path) {
-  if (!m_indexLoaded) LoadIndex();
+  WaitForIndex();
   return std::binary_search(m_tracked.begin(), m_tracked.end(), path);
 }
 
 bool CGitWorkTree::HasTrackedBelow(std::string_view dir) {
-  if (!m_indexLoaded) LoadIndex();
+  WaitForIndex();
   const auto it = std::lower_bound(m_tracked.begin(), m_tracked.end(), dir);
   return it != m_tracked.end() && it->substr(0, dir.size()) == dir;
 }

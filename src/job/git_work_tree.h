@@ -1,8 +1,10 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -34,12 +36,18 @@ class CGitWorkTree {
   const CIgnorePatternList& GlobalExcludes() const { return m_globalExcludes; }
 
   // Whether the index holds `path` (relative to the root), or any path
-  // below the folder `dir` ("a/b/"). The index is read on first use.
+  // below the folder `dir` ("a/b/"). The index is read on first use, or
+  // ahead on a thread of its own after ReadIndexAhead.
   bool IsTracked(std::string_view path);
   bool HasTrackedBelow(std::string_view dir);
+  // Starts reading the index while the walk goes on: a large one takes as
+  // long as walking a few thousand folders, and it is only needed once
+  // something is ignored. Without a thread it is read on first use.
+  void ReadIndexAhead();
 
  private:
   CGitWorkTree() = default;
+  void WaitForIndex();
   void LoadIndex();
   bool MapIndex(const std::string& file);
 
@@ -48,7 +56,9 @@ class CGitWorkTree {
   std::string m_root;
   CIgnorePatternList m_infoExclude;
   CIgnorePatternList m_globalExcludes;
-  bool m_indexLoaded = false;
+  bool m_indexLoaded = false;  // by the walking thread, once the index is there
+  std::thread m_indexReader;
+  std::atomic<bool> m_stopReading{false};  // set when the tree is dropped before its index is read
   std::string m_indexNames;
   std::string m_sharedNames;
   std::vector<std::pair<void*, std::size_t>> m_indexMaps;  // the index files, mapped

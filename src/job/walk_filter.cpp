@@ -70,6 +70,7 @@ std::shared_ptr<CGitWorkTree> CWalkFilter::WorkTreeFor(const std::string& folder
     if (known->Root() == found->Root()) return known;
   }
   m_trees.push_back(found);
+  found->ReadIndexAhead();
   return found;
 }
 
