@@ -22,6 +22,9 @@ namespace {
 class Tally : public FileVisitor {
  public:
   int Visit(const std::string&, const CFileTypeRule&) override { return ++m_count; }
+  // A name that only the file's head can decide is decided where it is
+  // counted, not by the walk.
+  int VisitPending(const std::string&, const HeadQuery&) override { return ++m_count; }
   int GetCount() const override { return m_count; }
 
  private:

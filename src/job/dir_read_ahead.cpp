@@ -1,9 +1,13 @@
 #include "job/dir_read_ahead.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <pthread.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
 #include <system_error>
 #include <utility>
@@ -11,25 +15,43 @@
 #include "platform/trace.h"
 
 void DirListing::Read(const std::string& path) {
-  names.clear();
   entries.clear();
   error = 0;
-  DIR* dir = ::opendir(path.c_str());
-  if (!dir) {
+  if (!records) capacity = 0;  // moved from
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
     error = errno;
     return;
   }
+  // The records are kept as they come, so that no name is copied: the
+  // folder is read in large steps straight into a buffer that only grows.
+  constexpr std::size_t kStep = 32768;
+  std::size_t used = 0;
   for (;;) {
-    errno = 0;
-    const dirent* entry = ::readdir(dir);
-    if (!entry) {
-      error = errno;
+    if (capacity - used < kStep / 2) {
+      const std::size_t grown = std::max(kStep, capacity * 2);
+      std::unique_ptr<char[]> bigger(new char[grown]);
+      if (used > 0) std::memcpy(bigger.get(), records.get(), used);
+      records = std::move(bigger);
+      capacity = grown;
+    }
+    const ssize_t n = ::getdents64(fd, records.get() + used, capacity - used);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n < 0) error = errno;
       break;
     }
-    entries.emplace_back(static_cast<uint32_t>(names.size()), entry->d_type);
-    names.append(entry->d_name, std::strlen(entry->d_name) + 1);
+    for (std::size_t at = used; at < used + static_cast<std::size_t>(n);) {
+      unsigned short length = 0;
+      std::memcpy(&length, records.get() + at + offsetof(struct dirent64, d_reclen), sizeof length);
+      if (length == 0) break;
+      const unsigned char type = static_cast<unsigned char>(records[at + offsetof(struct dirent64, d_type)]);
+      entries.emplace_back(static_cast<uint32_t>(at + offsetof(struct dirent64, d_name)), type);
+      at += length;
+    }
+    used += static_cast<std::size_t>(n);
   }
-  ::closedir(dir);
+  ::close(fd);
 }
 
 CDirReadAhead::CDirReadAhead(int threads) : m_slots(kWindow) {

@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -12,12 +13,14 @@
 // reading ended: 0, or the errno of opendir or readdir (the entries read
 // before a readdir error are kept).
 struct DirListing {
-  std::string names;  // every name, each ended by '\0'
-  std::vector<std::pair<uint32_t, unsigned char>> entries;  // offset into names, d_type
+  // The records as the kernel gave them; each name in them ends with '\0'.
+  std::unique_ptr<char[]> records;
+  std::size_t capacity = 0;  // of records (stale once they are moved away)
+  std::vector<std::pair<uint32_t, unsigned char>> entries;  // offset of the name in records, d_type
   int error = 0;
 
   void Read(const std::string& path);
-  const char* NameAt(std::size_t i) const { return names.data() + entries[i].first; }
+  const char* NameAt(std::size_t i) const { return records.get() + entries[i].first; }
 };
 
 // Reads folders ahead of a walk on threads of its own, so that the walking

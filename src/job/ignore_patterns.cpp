@@ -537,6 +537,11 @@ void CIgnorePatternList::BuildIndex() const {
   std::sort(m_suffixes.begin(), m_suffixes.end());
   std::sort(m_nameGlobs.begin(), m_nameGlobs.end());
   std::sort(m_pathGlobs.begin(), m_pathGlobs.end());
+  m_reach = 0;
+  for (const IgnorePattern& p : m_patterns) {
+    const bool anyDepth = p.basename || (p.kind == IgnorePattern::Glob && !p.broken && p.segments == 0);
+    m_reach = std::max<std::size_t>(m_reach, anyDepth ? SIZE_MAX : p.segments);
+  }
   BuildGate();
 }
 

@@ -63,6 +63,12 @@ class CIgnorePatternList {
   Result MatchAt(std::string_view path, std::string_view name, bool isDir, std::size_t slashes) const;
 
   bool Empty() const { return m_patterns.empty(); }
+  // Whether a pattern may match a path with `slashes` '/' or more: false
+  // for a list of paths with fewer parts, which is passed over below them.
+  bool Reaches(std::size_t slashes) const {
+    if (!m_indexed) BuildIndex();
+    return slashes < m_reach;
+  }
   const std::vector<IgnorePattern>& Patterns() const { return m_patterns; }
 
  private:
@@ -93,6 +99,7 @@ class CIgnorePatternList {
   // most names are ruled out without hashing them.
   mutable uint64_t m_nameShapes[64] = {};
   mutable uint64_t m_pathDepths = 0;  // which numbers of parts the path literals have
+  mutable std::size_t m_reach = 0;  // the most parts a pattern matches; SIZE_MAX: any
   mutable Buckets m_suffixes;  // by last byte
   mutable uint64_t m_suffixKeys[4] = {};
   // Basename globs by a byte the name must start with (kFirstByte + byte)

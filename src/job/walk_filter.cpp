@@ -88,8 +88,9 @@ CWalkFilter::Verdict CWalkFilter::Judge(const CWalkScope& scope, std::string_vie
 
   CIgnorePatternList::Result result = CIgnorePatternList::None;
   for (const CWalkScope* s = scope.ignoreScope; s && result == CIgnorePatternList::None; s = s->ignoreUp) {
-    result = s->gitignore->MatchAt(std::string_view(path).substr(s->belowRepo.size()), name, isDir,
-                                   scope.depth - s->depth);
+    const std::size_t slashes = scope.depth - s->depth;
+    if (!s->gitignore->Reaches(slashes)) continue;  // its paths all end above this folder
+    result = s->gitignore->MatchAt(std::string_view(path).substr(s->belowRepo.size()), name, isDir, slashes);
   }
   if (result == CIgnorePatternList::None && !repo.InfoExclude().Empty()) {
     result = repo.InfoExclude().MatchAt(path, name, isDir, scope.depth);
