@@ -80,6 +80,21 @@ void BM_WalkGitIgnore(benchmark::State& state) {
   Walk(state, settings, true);
 }
 
+// As a count with the default settings (each file once), without the
+// ignore rules (--no-ignore) and with them: what the rules cost.
+void BM_WalkNoIgnore(benchmark::State& state) {
+  WalkSettings settings;
+  settings.eachFileOnce = true;
+  Walk(state, settings, true);
+}
+
+void BM_WalkDefault(benchmark::State& state) {
+  WalkSettings settings;
+  settings.gitIgnore = true;
+  settings.eachFileOnce = true;
+  Walk(state, settings, true);
+}
+
 void BM_WalkExcluded(benchmark::State& state) {
   WalkSettings settings;
   settings.excludeDirs = {"node_modules", "vendor", "build-*", "third_party"};
@@ -99,6 +114,8 @@ void BM_WalkAllSettings(benchmark::State& state) {
 // tallyfox-cli with eight counting threads).
 BENCHMARK(BM_WalkPlain)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.5);
 BENCHMARK(BM_WalkGitIgnore)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.5);
+BENCHMARK(BM_WalkNoIgnore)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.5);
+BENCHMARK(BM_WalkDefault)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.5);
 BENCHMARK(BM_WalkExcluded)->Arg(0)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.5);
 BENCHMARK(BM_WalkAllSettings)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.5);
 

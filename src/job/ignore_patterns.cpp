@@ -239,6 +239,7 @@ void DescribeGlob(IgnorePattern& pattern, const std::vector<std::size_t>& starts
       }
     } else if (LiteralByte(text, starts[e]) == '/') {
       ++slashes;
+      pattern.folderEnd = static_cast<uint32_t>(e + 1 < n ? starts[e + 1] : text.size());
     }
   }
   pattern.segments = deep ? 0 : static_cast<uint32_t>(slashes + 1);
@@ -457,6 +458,7 @@ bool CIgnorePatternList::Add(std::string_view line) {
   if (!HasWildcard(line)) {
     pattern.kind = IgnorePattern::Literal;
     pattern.segments = static_cast<uint32_t>(std::count(line.begin(), line.end(), '/') + 1);
+    pattern.folderEnd = static_cast<uint32_t>(line.rfind('/') + 1);  // 0 without one
   } else if (pattern.basename && line.size() > 1 && line[0] == '*' && !HasWildcard(line.substr(1))) {
     pattern.kind = IgnorePattern::Suffix;
     pattern.suffix.assign(line.substr(1));
@@ -493,6 +495,7 @@ void CIgnorePatternList::BuildIndex() const {
   m_nameGlobs.clear();
   m_nameOthers.clear();
   m_pathGlobs.clear();
+  m_pathParts.clear();
   m_deepGlobs.clear();
   std::vector<std::size_t> starts;
   for (std::size_t i = 0; i < m_patterns.size(); ++i) {
@@ -505,6 +508,7 @@ void CIgnorePatternList::BuildIndex() const {
       } else {
         m_paths[p.text].push_back(index);
         m_pathDepths |= DepthBit(p.segments);
+        m_pathParts.emplace_back(static_cast<uint16_t>(std::min<uint32_t>(p.segments, UINT16_MAX)), index);
       }
     } else if (p.kind == IgnorePattern::Suffix) {
       const unsigned char last = static_cast<unsigned char>(p.suffix.back());
@@ -517,6 +521,7 @@ void CIgnorePatternList::BuildIndex() const {
         m_deepGlobs.push_back(index);
       } else {
         m_pathGlobs.emplace_back(static_cast<uint16_t>(std::min<uint32_t>(p.segments, UINT16_MAX)), index);
+        m_pathParts.push_back(m_pathGlobs.back());
         m_pathGlobDepths |= DepthBit(p.segments);
       }
     } else {
@@ -537,6 +542,7 @@ void CIgnorePatternList::BuildIndex() const {
   std::sort(m_suffixes.begin(), m_suffixes.end());
   std::sort(m_nameGlobs.begin(), m_nameGlobs.end());
   std::sort(m_pathGlobs.begin(), m_pathGlobs.end());
+  std::sort(m_pathParts.begin(), m_pathParts.end());
   m_reach = 0;
   for (const IgnorePattern& p : m_patterns) {
     const bool anyDepth = p.basename || (p.kind == IgnorePattern::Glob && !p.broken && p.segments == 0);
@@ -548,6 +554,7 @@ void CIgnorePatternList::BuildIndex() const {
 void CIgnorePatternList::BuildGate() const {
   m_gate.clear();
   m_gateNeedles.clear();
+  m_needleGroups.clear();
   m_endLengths.clear();
   m_startLengths.clear();
   m_gateOpen = true;
@@ -584,9 +591,18 @@ void CIgnorePatternList::BuildGate() const {
     keys += combinations;
   }
   m_gateOpen = false;
-  std::stable_sort(m_gateNeedles.begin(), m_gateNeedles.end(), [this](int a, int b) {
-    return m_patterns[static_cast<std::size_t>(a)].needle[0] < m_patterns[static_cast<std::size_t>(b)].needle[0];
-  });
+  const auto needleOf = [this](int i) -> const std::string& { return m_patterns[static_cast<std::size_t>(i)].needle; };
+  std::stable_sort(m_gateNeedles.begin(), m_gateNeedles.end(),
+                   [&](int a, int b) { return needleOf(a)[0] < needleOf(b)[0]; });
+  for (std::size_t i = 0; i < m_gateNeedles.size(); ++i) {
+    const std::string& needle = needleOf(m_gateNeedles[i]);
+    if (m_needleGroups.empty() || m_needleGroups.back().first != needle[0]) {
+      m_needleGroups.push_back({needle[0], needle.size(), i, i});
+    }
+    NeedleGroup& group = m_needleGroups.back();
+    group.shortest = std::min(group.shortest, needle.size());
+    group.to = i + 1;
+  }
   m_endLengths.assign(256, 0);
   m_startLengths.assign(256, 0);
   // About sixty-four bits a key: a name that no pattern fits rarely hits one.
@@ -632,25 +648,23 @@ bool CIgnorePatternList::NameMayMatch(std::string_view name) const {
   };
   if (hits(m_endLengths[static_cast<unsigned char>(name.back())] & fits, true)) return true;
   if (hits(m_startLengths[static_cast<unsigned char>(name.front())] & fits, false)) return true;
-  // Needles sorted by their first byte: each such byte is looked for once.
+  // Each first byte of the needles is looked for once.
   const char* const end = name.data() + name.size();
-  for (std::size_t n = 0; n < m_gateNeedles.size();) {
-    const char first = m_patterns[static_cast<std::size_t>(m_gateNeedles[n])].needle[0];
-    std::size_t next = n + 1;
-    while (next < m_gateNeedles.size() && m_patterns[static_cast<std::size_t>(m_gateNeedles[next])].needle[0] == first) {
-      ++next;
-    }
+  for (const NeedleGroup& group : m_needleGroups) {
+    if (group.shortest > name.size()) continue;
+    const char* const last = end - group.shortest + 1;  // where the shortest could still start
     for (const char* at = name.data();
-         (at = static_cast<const char*>(std::memchr(at, first, static_cast<std::size_t>(end - at)))) != nullptr; ++at) {
+         at < last && (at = static_cast<const char*>(std::memchr(at, group.first, static_cast<std::size_t>(last - at)))) !=
+                          nullptr;
+         ++at) {
       const std::string_view rest(at, static_cast<std::size_t>(end - at));
-      for (std::size_t i = n; i < next; ++i) {
+      for (std::size_t i = group.from; i < group.to; ++i) {
         const std::string& needle = m_patterns[static_cast<std::size_t>(m_gateNeedles[i])].needle;
         if (rest.size() >= needle.size() && std::equal(needle.begin() + 1, needle.end(), rest.begin() + 1)) {
           return true;
         }
       }
     }
-    n = next;
   }
   return false;
 }
@@ -671,42 +685,78 @@ CIgnorePatternList::Result CIgnorePatternList::Match(std::string_view path, std:
   return MatchAt(path, name, isDir, static_cast<std::size_t>(std::count(path.begin(), path.end(), '/')));
 }
 
+bool CIgnorePatternList::MayMatchName(std::string_view name) const {
+  if (m_patterns.empty() || name.empty()) return false;
+  if (!m_indexed) BuildIndex();
+  // Where the name test does not rule much out, the few name patterns
+  // are tried (as for a folder, which all of them apply to).
+  return m_gateOpen ? LastForName(name, true) >= 0 : NameMayMatch(name);
+}
+
+bool CIgnorePatternList::MayMatchIn(std::string_view folder, std::size_t slashes) const {
+  if (m_patterns.empty()) return false;
+  if (!m_indexed) BuildIndex();
+  if (!m_deepGlobs.empty()) return true;
+  if (((m_pathDepths | m_pathGlobDepths) & DepthBit(slashes + 1)) == 0) return false;
+  const uint16_t parts = static_cast<uint16_t>(std::min<std::size_t>(slashes + 1, UINT16_MAX));
+  auto i = std::lower_bound(m_pathParts.begin(), m_pathParts.end(), std::make_pair(parts, INT32_MIN));
+  for (; i != m_pathParts.end() && i->first == parts; ++i) {
+    const IgnorePattern& p = m_patterns[static_cast<std::size_t>(i->second)];
+    const std::string_view folders = std::string_view(p.text).substr(0, p.folderEnd);
+    if (p.kind == IgnorePattern::Literal ? folders == folder : WildMatch(folders, folder, true)) return true;
+  }
+  return false;
+}
+
+int CIgnorePatternList::LastForName(std::string_view name, bool isDir) const {
+  int best = -1;
+  if (!m_names.empty() && HasShape(m_nameShapes, name)) {
+    const auto it = m_names.find(name);
+    if (it != m_names.end()) {
+      for (auto i = it->second.rbegin(); i != it->second.rend(); ++i) {
+        if (Applies(*i, isDir)) {
+          best = *i;
+          break;
+        }
+      }
+    }
+  }
+  const unsigned last = static_cast<unsigned char>(name.back());
+  if (HasKey(m_suffixKeys, last)) {
+    LastInBucket(m_suffixes, last, best, [&](int i) {
+      const std::string& suffix = m_patterns[static_cast<std::size_t>(i)].suffix;
+      return Applies(i, isDir) && name.size() >= suffix.size() &&
+             name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+    });
+  }
+  const auto onName = [&](int i) {
+    return Applies(i, isDir) && MatchGlob(m_patterns[static_cast<std::size_t>(i)], name, false);
+  };
+  const unsigned first = static_cast<unsigned char>(name.front());
+  if (HasKey(m_nameGlobKeys, kFirstByte + first)) LastInBucket(m_nameGlobs, kFirstByte + first, best, onName);
+  if (HasKey(m_nameGlobKeys, kLastByte + last)) LastInBucket(m_nameGlobs, kLastByte + last, best, onName);
+  LastOf(m_nameOthers, best, onName);
+  return best;
+}
+
 CIgnorePatternList::Result CIgnorePatternList::MatchAt(std::string_view path, std::string_view name, bool isDir,
                                                        std::size_t slashes) const {
   if (m_patterns.empty() || name.empty() || path.empty()) return None;
   if (!m_indexed) BuildIndex();
   // The last pattern that matches decides: the highest index found.
-  int best = -1;
-  const auto lookup = [&](const LiteralMap& map, std::string_view key) {
-    const auto it = map.find(key);
-    if (it == map.end()) return;
-    for (auto i = it->second.rbegin(); i != it->second.rend(); ++i) {
-      if (Applies(*i, isDir)) {
-        best = std::max(best, *i);
-        return;
+  int best = NameMayMatch(name) ? LastForName(name, isDir) : -1;
+  const uint64_t depth = DepthBit(slashes + 1);
+  if (m_pathDepths & depth) {
+    const auto it = m_paths.find(path);
+    if (it != m_paths.end()) {
+      for (auto i = it->second.rbegin(); i != it->second.rend(); ++i) {
+        if (Applies(*i, isDir)) {
+          best = std::max(best, *i);
+          break;
+        }
       }
     }
-  };
-  if (NameMayMatch(name)) {
-    if (!m_names.empty() && HasShape(m_nameShapes, name)) lookup(m_names, name);
-    const unsigned last = static_cast<unsigned char>(name.back());
-    if (HasKey(m_suffixKeys, last)) {
-      LastInBucket(m_suffixes, last, best, [&](int i) {
-        const std::string& suffix = m_patterns[static_cast<std::size_t>(i)].suffix;
-        return Applies(i, isDir) && name.size() >= suffix.size() &&
-               name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
-      });
-    }
-    const auto onName = [&](int i) {
-      return Applies(i, isDir) && MatchGlob(m_patterns[static_cast<std::size_t>(i)], name, false);
-    };
-    const unsigned first = static_cast<unsigned char>(name.front());
-    if (HasKey(m_nameGlobKeys, kFirstByte + first)) LastInBucket(m_nameGlobs, kFirstByte + first, best, onName);
-    if (HasKey(m_nameGlobKeys, kLastByte + last)) LastInBucket(m_nameGlobs, kLastByte + last, best, onName);
-    LastOf(m_nameOthers, best, onName);
   }
-  const uint64_t depth = DepthBit(slashes + 1);
-  if (m_pathDepths & depth) lookup(m_paths, path);
   const auto onPath = [&](int i) {
     return Applies(i, isDir) && MatchGlob(m_patterns[static_cast<std::size_t>(i)], path, true);
   };

@@ -35,6 +35,7 @@ struct IgnorePattern {
   // Literal and Glob with a '/': how many parts between '/' a path it
   // matches has; 0 when a "**" part lets it match at any depth.
   uint32_t segments = 0;
+  uint32_t folderEnd = 0;  // Literal and Glob with a '/': where the part after its last '/' starts
   Kind kind = Glob;
   bool negative = false;
   bool mustBeDir = false;
@@ -61,6 +62,12 @@ class CIgnorePatternList {
   Result Match(std::string_view path, std::string_view name, bool isDir) const;
   // The same, with the number of '/' in `path` known.
   Result MatchAt(std::string_view path, std::string_view name, bool isDir, std::size_t slashes) const;
+  // False when no pattern without a '/' can match this name: a test on
+  // the name alone that most names fail.
+  bool MayMatchName(std::string_view name) const;
+  // False when no pattern with a '/' can match an entry of the folder
+  // `folder` ("" or "a/b/", with `slashes` '/'): asked once a folder.
+  bool MayMatchIn(std::string_view folder, std::size_t slashes) const;
 
   bool Empty() const { return m_patterns.empty(); }
   // Whether a pattern may match a path with `slashes` '/' or more: false
@@ -110,6 +117,7 @@ class CIgnorePatternList {
   mutable std::vector<int> m_nameOthers;
   // Path globs by their number of parts, and those with a "**" part.
   mutable Buckets m_pathGlobs;
+  mutable Buckets m_pathParts;  // path literals and globs by their number of parts
   mutable uint64_t m_pathGlobDepths = 0;
   mutable std::vector<int> m_deepGlobs;
   // A first test that most names fail: the endings (else the beginnings)
@@ -117,6 +125,8 @@ class CIgnorePatternList {
   // and the literal parts of those that fix neither. Names that pass are
   // tried in full.
   bool NameMayMatch(std::string_view name) const;
+  // The last basename pattern that matches the name, or -1.
+  int LastForName(std::string_view name, bool isDir) const;
   mutable std::vector<uint64_t> m_gate;
   mutable unsigned m_gateShift = 64;
   // By the name's last (first) byte, which lengths of endings (beginnings)
@@ -124,6 +134,12 @@ class CIgnorePatternList {
   mutable std::vector<uint8_t> m_endLengths;
   mutable std::vector<uint8_t> m_startLengths;
   mutable std::vector<int> m_gateNeedles;  // patterns whose needle a name must hold, by its first byte
+  struct NeedleGroup {
+    char first;            // the needles' first byte
+    std::size_t shortest;  // the shortest of them
+    std::size_t from, to;  // in m_gateNeedles
+  };
+  mutable std::vector<NeedleGroup> m_needleGroups;
   mutable bool m_gateOpen = true;  // no test: every name is tried in full
 };
 

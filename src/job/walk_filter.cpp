@@ -32,6 +32,22 @@ bool HoldsGitEntry(const std::string& folder) {
   return ::lstat((folder + "/.git").c_str(), &st) == 0;
 }
 
+// Which lists of the scope's work tree have patterns with a '/' that may
+// match an entry of its folder (see CWalkScope::pathLists).
+void MarkPathLists(CWalkScope& scope) {
+  const std::string_view below = scope.belowRepo;
+  const auto mark = [&](const CIgnorePatternList& list, std::string_view folder, std::size_t slashes, unsigned bit) {
+    if (list.MayMatchIn(folder, slashes)) scope.pathLists |= uint64_t{1} << std::min(bit, 63u);
+  };
+  scope.pathLists = 0;
+  mark(scope.repo->InfoExclude(), below, scope.depth, 0);
+  mark(scope.repo->GlobalExcludes(), below, scope.depth, 1);
+  unsigned bit = 2;
+  for (const CWalkScope* s = scope.ignoreScope; s; s = s->ignoreUp, ++bit) {
+    mark(*s->gitignore, below.substr(s->belowRepo.size()), scope.depth - s->depth, bit);
+  }
+}
+
 // The patterns of the folder's .gitignore, or null when it has none.
 std::unique_ptr<CIgnorePatternList> LoadGitignore(std::string_view folder) {
   std::string file(folder);
@@ -78,6 +94,19 @@ CWalkFilter::Verdict CWalkFilter::Judge(const CWalkScope& scope, std::string_vie
   if (!m_settings.gitIgnore || !scope.repo) return Verdict::Take;
   CGitWorkTree& repo = *scope.repo;
   std::string& path = m_scratch;
+  // Most entries meet no pattern that could match their name: they are
+  // taken without putting their path together.
+  if (!scope.trackedOnly) {
+    const auto mayIn = [&](const CIgnorePatternList& list, unsigned bit) {
+      return !list.Empty() && (((scope.pathLists >> std::min(bit, 63u)) & 1) != 0 || list.MayMatchName(name));
+    };
+    bool may = mayIn(repo.InfoExclude(), 0) || mayIn(repo.GlobalExcludes(), 1);
+    unsigned bit = 2;
+    for (const CWalkScope* s = scope.ignoreScope; s && !may; s = s->ignoreUp, ++bit) {
+      may = s->gitignore->Reaches(scope.depth - s->depth) && mayIn(*s->gitignore, bit);
+    }
+    if (!may) return Verdict::Take;
+  }
   path.assign(scope.belowRepo).append(name);
   const auto tracked = [&]() {
     if (!isDir) return repo.IsTracked(path) ? Verdict::Take : Verdict::Skip;
@@ -127,6 +156,7 @@ std::shared_ptr<CWalkScope> CWalkFilter::ChildScope(const std::shared_ptr<const 
   if (scope->repo == parent->repo) scope->ignoreUp = parent->ignoreScope;
   if (!scope->trackedOnly && (!hints.known || hints.gitignore)) scope->gitignore = LoadGitignore(path);
   scope->ignoreScope = scope->gitignore ? scope.get() : scope->ignoreUp;
+  MarkPathLists(*scope);
   return scope;
 }
 
@@ -144,6 +174,7 @@ std::shared_ptr<const CWalkScope> CWalkFilter::BuildScope(const std::string& rea
   scope->repo = repo;
   scope->gitignore = LoadGitignore(repo->Root());
   scope->ignoreScope = scope->gitignore ? scope.get() : nullptr;
+  MarkPathLists(*scope);
   std::string path = repo->Root();
   path.pop_back();
   std::string_view rest = std::string_view(folder).substr(repo->Root().size());

@@ -37,6 +37,10 @@ struct CWalkScope {
   const CWalkScope* ignoreScope = nullptr;
   const CWalkScope* ignoreUp = nullptr;  // the same for the parent
   bool trackedOnly = false;  // inside an ignored folder: only what Git tracks
+  // Which ignore lists have patterns with a '/' that may match an entry
+  // of this folder: bit 0 the repository's exclude file, bit 1 the user's,
+  // bit 2 + k the k-th list up from ignoreScope (all beyond the last bit).
+  uint64_t pathLists = 0;
 };
 
 // What a folder's own listing tells about it, so that no file is looked

@@ -140,4 +140,35 @@ TEST(DirListing, ReadsEveryEntryOrTheError) {
   EXPECT_EQ(listing.error, ENOTDIR);
 }
 
+// A folder of more names than one read of the kernel's records takes,
+// then a small one into the same listing, and one moved away and used
+// again: every name once, nothing left over from before.
+TEST(DirListing, LargeFoldersAndReusedListings) {
+  TempDir dir;
+  std::vector<std::string> many = {".", ".."};
+  for (int i = 0; i < 3000; ++i) {
+    many.push_back("a-rather-long-file-name-to-fill-the-records-" + std::to_string(i) + ".c");
+    dir.Write("big/" + many.back(), "");
+  }
+  dir.Write("small/x.c", "");
+  std::sort(many.begin(), many.end());
+  const auto namesOf = [](const DirListing& listing) {
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < listing.entries.size(); ++i) names.emplace_back(listing.NameAt(i));
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  DirListing listing;
+  listing.Read(dir / "big");
+  EXPECT_EQ(listing.error, 0);
+  EXPECT_EQ(namesOf(listing), many);
+  listing.Read(dir / "small");
+  EXPECT_EQ(namesOf(listing), (std::vector<std::string>{".", "..", "x.c"}));
+  DirListing taken = std::move(listing);
+  EXPECT_EQ(namesOf(taken), (std::vector<std::string>{".", "..", "x.c"}));
+  listing.Read(dir / "big");
+  EXPECT_EQ(listing.error, 0);
+  EXPECT_EQ(namesOf(listing), many);
+}
+
 }  // namespace

@@ -97,6 +97,67 @@ TEST(IgnorePatterns, CasesOfTheIgnoreFileFormat) {
   }
 }
 
+// What a list answers, worked out the slow way from its parsed lines: the
+// last line that applies and matches decides. The list itself files its
+// patterns by what they fix (endings, beginnings, literal parts, depth)
+// and rules most texts out before trying them; this is what it must agree
+// with.
+CIgnorePatternList::Result TryEveryLine(const CIgnorePatternList& list, const std::string& path, bool isDir) {
+  const std::size_t slash = path.rfind('/');
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const std::vector<IgnorePattern>& lines = list.Patterns();
+  for (auto p = lines.rbegin(); p != lines.rend(); ++p) {
+    if (p->mustBeDir && !isDir) continue;
+    if (!WildMatch(p->text, p->basename ? name : path, !p->basename)) continue;
+    return p->negative ? CIgnorePatternList::Included : CIgnorePatternList::Ignored;
+  }
+  return CIgnorePatternList::None;
+}
+
+// Lists long enough that every way of filing a pattern is used, against
+// paths built to fall just inside and just outside what each pattern fixes:
+// "**" in the middle and at either end, classes and '?' at the ends,
+// quoted bytes, negations that include again, letter case, stars at both
+// ends around a literal part, fixed lengths, anchored paths of several
+// depths.
+TEST(IgnorePatterns, FiledPatternsAnswerAsTryingEveryLine) {
+  const Strings patterns = {
+      "*.o",         "*.a",        "*~",          "*.mod.c",     "*.[oa]",      "*.tab.[ch]",  "*.c.[012]*.*",
+      "*.o.*",       "cscope.*",   "?conf",       "[gmn]conf-cfg", "\\#*#",    "\\!keep",   "!*.keep.o",
+      "!lib.a",      "*.[!c]",     "a?c",         "x[a-c]",      "[[:digit:]]*.log", "*[[:upper:]]", "Makefile",
+      "/vmlinux",    "/*.spec",    "/arch/*/gen/", "include/config", "doc/*.txt", "a/**/b",      "**/deep.c",
+      "src/**",      "**/build/",  "*.py[cod]",   "!src/keep.c", "T?GS",        "*.O",         "foo\\*",
+      "sphinx_*/",   "x*y*z",      "*.so.*",      "*-flex.*",    "[abc",        "bad\\",      "*.d/",
+  };
+  const Strings names = {"a.o",      "a.a",     "x~",        "m.mod.c",   "b.mod.c", "p.tab.c", "p.tab.h",  "p.tab.o",
+                         "f.c.1x.y", "f.c.3.y", "a.o.b",     "a.ob",      "cscope.out", "cscope", "kconf",   "xconf",
+                         "gconf-cfg", "hconf-cfg", "#x#",    "#x",        "!keep",   "keep",    "z.keep.o", "lib.a",
+                         "q.c",      "q.h",     "abc",       "ac",        "xb",      "xd",      "7.log",    "a7.log",
+                         "README",   "readme",  "Makefile",  "makefile",  "vmlinux", "k.spec",  "gen",      "config",
+                         "n.txt",    "b",       "deep.c",    "TAGS",      "TxGS",    "X.O",     "foo*",     "fooz",
+                         "sphinx_a", "xaybz",   "xzy",       "l.so.1",    "l.so",    "a-flex.c", "[abc",    "bad\\",
+                         "m.d",      "m.py",    "m.pyc",     "m.pyo",     "m.pyx"};
+  const Strings folders = {"", "src/", "arch/x86/", "arch/x86/gen/", "include/", "doc/", "doc/sub/", "a/", "a/x/",
+                           "a/x/y/", "build/", "w/build/", "sphinx_a/"};
+  std::mt19937 random(20261225);
+  for (int round = 0; round < 60; ++round) {
+    CIgnorePatternList list;
+    std::string text;
+    const std::size_t count = 8 + random() % 24;
+    for (std::size_t i = 0; i < count; ++i) text += patterns[random() % patterns.size()] + "\n";
+    list.Parse(text);
+    for (const std::string& folder : folders) {
+      for (const std::string& name : names) {
+        for (const bool isDir : {false, true}) {
+          const std::string path = folder + name;
+          EXPECT_EQ(list.Match(path, name, isDir), TryEveryLine(list, path, isDir))
+              << path << (isDir ? "/" : "") << " under\n" << text;
+        }
+      }
+    }
+  }
+}
+
 TEST(IgnorePatterns, StarsThatCannotHelpGiveUp) {
   // Retrying every split of these stars would take longer than the universe.
   const std::string text(400, 'a');
@@ -220,6 +281,10 @@ TEST(GitIgnoreWalk, AgreesWithGitOnGeneratedTrees) {
       "**/x y/**", "Foo.C",     "b",          "!b/",       "!*.c",       "/*/main.c", "**/doc/*.o", "deep/**/lib.a",
       "!deep/",    "*",         "!*/",        "src/",      "\\!y",       "#comment", "",          "!foo",
       "*/",        "a?b.c",     "[ab] b.c",   "**/a/**",   "!**/a/b/**", "x\\ y/",   "m[0-9].o",  "/doc",
+      // Kinds that long files are filed by: fixed endings and beginnings,
+      // literal parts between stars, anchored paths of several depths.
+      "*.[oa]",    "*.ma[ik]n.c", "*.o.*",    "ma*.?",     "q?.c",       "da*",      "/a/b/main.c", "src/x/*.c",
+      "/deep/*/lib.a", "!deep/gen/lib.a", "x y/F*.C", "*n.json", "[!#]*~",   "b/main.[co]", "/*/*/keep.o", "#*",
   };
   std::mt19937 random(20240101);
   const auto pick = [&random](const Strings& from) { return from[random() % from.size()]; };
@@ -227,7 +292,9 @@ TEST(GitIgnoreWalk, AgreesWithGitOnGeneratedTrees) {
   int differing = 0;
   std::size_t ignoredSomewhere = 0;
   std::size_t keptSomewhere = 0;
-  for (int round = 0; round < 40; ++round) {
+  // The last rounds give long files, as real repositories have.
+  for (int round = 0; round < 52; ++round) {
+    const bool longFiles = round >= 40;
     TempDir tmp;
     const std::string repo = tmp.MakeDir("repo");
     InitRepo(repo);
@@ -253,7 +320,9 @@ TEST(GitIgnoreWalk, AgreesWithGitOnGeneratedTrees) {
       return text;
     };
     for (const std::string& folder : folders) {
-      if (random() % 2 == 0) tmp.Write("repo/" + folder + (folder.empty() ? "" : "/") + ".gitignore", someLines(5));
+      if (random() % 2 != 0 && !(longFiles && folder.empty())) continue;
+      tmp.Write("repo/" + folder + (folder.empty() ? "" : "/") + ".gitignore",
+                someLines(longFiles ? (folder.empty() ? 40 : 12) : 5));
     }
     tmp.Write("repo/.git/info/exclude", someLines(2));
     const std::string excludes = tmp.Write("excludes", someLines(2));
@@ -286,6 +355,33 @@ TEST(GitIgnoreWalk, AgreesWithGitOnGeneratedTrees) {
   // The rounds both ignore and keep plenty.
   EXPECT_GT(ignoredSomewhere, 100u);
   EXPECT_GT(keptSomewhere, 100u);
+}
+
+// A .gitignore of paths alone is looked at only where its paths reach;
+// one folder below them it no longer applies, one folder above them not
+// yet. Its patterns with a '/' are weighed once for each folder.
+TEST(GitIgnoreWalk, PathPatternsApplyExactlyAtTheirDepth) {
+  TempDir tmp;
+  const std::string repo = tmp.MakeDir("repo");
+  InitRepo(repo);
+  tmp.Write("repo/.gitignore", "*.tmp\n");
+  tmp.Write("repo/src/.gitignore", "/top.c\n/gen/out.c\n/a/b/c.c\n/a/*/d.c\nlib/*.o\n!lib/keep.o\n/q\\/r.c\n");
+  tmp.Write("repo/src/x/.gitignore", "y/**/z.c\n");
+  for (const char* f : {"top.c", "x/top.c", "gen/out.c", "gen/deep/out.c", "out.c", "a/b/c.c", "a/b/e/c.c", "a/c.c",
+                        "a/b/d.c", "a/k/d.c", "a/k/m/d.c", "lib/x.o", "lib/keep.o", "lib/sub/x.o", "x/lib/x.o",
+                        "x/y/z.c", "x/y/1/2/z.c", "x/z.c", "q/r.c", "n.tmp", "a/b/n.tmp"}) {
+    tmp.Write(std::string("repo/src/") + f, "x");
+  }
+  const Strings expected = {"src/a/b/e/c.c",   "src/a/c.c", "src/a/k/m/d.c", "src/gen/deep/out.c", "src/lib/keep.o",
+                            "src/lib/sub/x.o", "src/out.c", "src/x/lib/x.o", "src/x/top.c",        "src/x/z.c"};
+  EXPECT_EQ(NotIgnoredByGit(repo), expected);
+  EXPECT_EQ(Walk(repo, GitIgnoreOn(), repo), expected);
+  // The same from a folder inside.
+  Strings below;
+  for (const std::string& path : expected) {
+    if (path.rfind("src/a/", 0) == 0) below.push_back(path);
+  }
+  EXPECT_EQ(Walk(repo + "/src/a", GitIgnoreOn(), repo), below);
 }
 
 TEST(GitIgnoreWalk, TrackedFilesCountInsideIgnoredFolders) {
