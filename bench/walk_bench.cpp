@@ -1,8 +1,9 @@
 // The walk alone (no file is read), over one large tree given in
 // TALLYFOX_BENCH_TREE, with the shipped file types: plainly, with Git's
 // ignore rules, with excluded folders, and with each file once. A Git
-// repository as the tree shows what the ignore rules cost; the page cache
-// is warmed by the first iteration.
+// repository as the tree shows what the ignore rules cost: BM_WalkDefault
+// against BM_WalkNoIgnore is a count's walk with its default settings
+// against --no-ignore. The page cache is warmed by the first iteration.
 //
 //   TALLYFOX_BENCH_TREE=/path/to/linux build/release/bin/bench_walk
 #include <benchmark/benchmark.h>
