@@ -592,8 +592,9 @@ void CIgnorePatternList::BuildGate() const {
   }
   m_gateOpen = false;
   const auto needleOf = [this](int i) -> const std::string& { return m_patterns[static_cast<std::size_t>(i)].needle; };
-  std::stable_sort(m_gateNeedles.begin(), m_gateNeedles.end(),
-                   [&](int a, int b) { return needleOf(a)[0] < needleOf(b)[0]; });
+  std::sort(m_gateNeedles.begin(), m_gateNeedles.end(), [&](int a, int b) {
+    return std::make_pair(needleOf(a)[0], a) < std::make_pair(needleOf(b)[0], b);
+  });
   for (std::size_t i = 0; i < m_gateNeedles.size(); ++i) {
     const std::string& needle = needleOf(m_gateNeedles[i]);
     if (m_needleGroups.empty() || m_needleGroups.back().first != needle[0]) {
