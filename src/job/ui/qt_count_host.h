@@ -75,7 +75,7 @@ class CQtCountHost : public QObject, public CountHost {
   // Time between two batches of files moved into the table.
   static constexpr int kBatchIntervalMs = 15;
   // How much nicer than the window the job's threads run.
-  static constexpr int kWorkerNiceness = 5;
+  static constexpr int kWorkerNiceness = 10;
 
   // CountHost, called on the worker thread.
   bool OnCountStart() override;
