@@ -540,7 +540,11 @@ CDeltaBaseCache::Shared CDeltaBaseCache::Find(uint64_t key, bool claim, bool wai
     made = it->second.made;
   }
   // Null when the maker failed; the caller then reads it for itself.
-  return made.get();
+  try {
+    return made.get();
+  } catch (const std::future_error&) {
+    return nullptr;
+  }
 }
 
 void CDeltaBaseCache::Settle(uint64_t key, const Shared& object, bool keep) {
@@ -701,19 +705,31 @@ CGitObjectReader::Result CGitObjectReader::ReadPacked(const CGitPack& firstPack,
     bool claimed;   // this thread makes it for the cache
   };
   std::vector<Step> chain;
-  std::vector<uint64_t> claims;  // not yet offered
   CDeltaBaseCache& cache = m_store->Bases();
+  // Claims not yet offered. Whatever ends the read, a failure or running
+  // out of memory, gives them up: others may be waiting for them.
+  struct Claims : std::vector<uint64_t> {
+    CDeltaBaseCache& cache;
+    explicit Claims(CDeltaBaseCache& c) : cache(c) {}
+    ~Claims() { GiveUp(); }
+    void GiveUp() {
+      for (const uint64_t key : *this) cache.Abandon(key);
+      clear();
+    }
+  } claims(cache);
   CDeltaBaseCache::Shared base;  // what the next delta applies to
   const CGitPack* pack = &firstPack;
   uint64_t offset = firstOffset;
   const auto damaged = [&](const std::string& what) {
-    for (const uint64_t key : claims) cache.Abandon(key);
+    claims.GiveUp();
     why = "the pack " + Quoted(pack->Name()) + " is damaged: " + what + " at offset " + std::to_string(offset);
     return Result::Damaged;
   };
   const auto offer = [&](uint64_t key, const CDeltaBaseCache::Shared& object) {
+    const auto it = std::find(claims.begin(), claims.end(), key);
+    if (it == claims.end()) return;
+    claims.erase(it);
     cache.Offer(key, object);
-    claims.erase(std::find(claims.begin(), claims.end(), key));
   };
   for (int depth = 0; !base; ++depth) {
     if (depth > kMaxChain) return damaged("a chain of more than " + std::to_string(kMaxChain) + " deltas");

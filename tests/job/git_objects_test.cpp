@@ -264,9 +264,11 @@ TEST_F(GitObjects, ADamagedPackIsNamedAndGivesNoWrongBlob) {
     ASSERT_TRUE(store) << error;
     ASSERT_EQ(store->Packs().size(), 1u) << store->Problems();
     CGitObjectReader reader(store);
+    std::map<std::string, Result> results;
     for (const auto& [oid, expected] : blobs) {
       std::string bytes, why;
       const Result result = ReadBlob(reader, oid, bytes, why);
+      results[oid] = result;
       if (result == Result::Ok) {
         EXPECT_EQ(bytes, expected) << "flip at " << at << " changed " << oid;
       } else {
@@ -275,6 +277,30 @@ TEST_F(GitObjects, ADamagedPackIsNamedAndGivesNoWrongBlob) {
         EXPECT_NE(why.find("the pack '" + packPath + "' is damaged"), std::string::npos) << why;
         EXPECT_NE(why.find(oid), std::string::npos) << why;
       }
+    }
+    // Threads at once on a fresh store of the same damage, sharing its
+    // cache of bases (a thread that fails to make a base others wait for
+    // must let them go on): each blob as one thread found it.
+    if (at % 10 == 2) {
+      auto shared = CGitObjectStore::Open(repo + "/.git", error);
+      ASSERT_TRUE(shared) << error;
+      std::vector<int> differing(4, 0);
+      std::vector<std::thread> threads;
+      for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+          CGitObjectReader own(shared);
+          for (const auto& [oid, expected] : blobs) {
+            Bytes out;
+            ObjectType type = ObjectType::None;
+            std::string why;
+            const std::vector<uint8_t> id = Oid(oid);
+            const Result result = own.Read(id.data(), type, out, why);
+            if (result != results.at(oid) || (result == Result::Ok && Text(out) != expected)) ++differing[t];
+          }
+        });
+      }
+      for (std::thread& thread : threads) thread.join();
+      EXPECT_EQ(differing, std::vector<int>(4, 0)) << "flip at " << at;
     }
   }
   EXPECT_GT(damaged, 0);
