@@ -191,6 +191,30 @@ TEST_F(CliRevision, ProblemsAreNamedAndNothingIsCounted) {
   EXPECT_NE(damaged.err.find("new.c"), std::string::npos) << damaged.err;
 }
 
+TEST_F(CliRevision, ObjectsElsewhereCountAsTheirOwn) {
+  GitOk(repo, {"gc", "-q"});
+  const auto expected = Files(Run({"--json", "--rev", "v1", repo}), repo);
+  ASSERT_FALSE(expected.empty());
+  // A clone that borrows the objects (alternates), a linked work tree
+  // (objects in the main repository), and loose objects beside a pack.
+  const std::string shared = dir / "shared";
+  GitOk(dir.path(), {"clone", "-q", "--shared", repo, shared});
+  const std::string linked = dir / "linked";
+  GitOk(repo, {"worktree", "add", "-q", "--detach", linked, "v1"});
+  for (const std::string& where : {shared, linked}) {
+    SCOPED_TRACE(where);
+    const CliRun run = Run({"--json", "-j", "4", "--rev", "v1", where});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Files(run, where), expected);
+  }
+  dir.Write("repo/late.c", "int late;\n");
+  GitOk(repo, {"add", "-f", "late.c"});
+  GitOk(repo, {"commit", "-q", "-m", "late"});
+  const auto late = Files(Run({"--json", "--rev", "HEAD", repo}), repo);
+  EXPECT_EQ(late.count("late.c"), 1u);
+  EXPECT_EQ(late.at("lib/util.c"), expected.at("lib/util.c"));
+}
+
 TEST_F(CliRevision, ADamagedPackIsNamedAndTheRunFails) {
   GitOk(repo, {"gc", "-q"});
   const std::string oid = GitOk(repo, {"rev-parse", "HEAD:lib/new.c"}).substr(0, 40);
