@@ -20,6 +20,7 @@
 #include "app/ui/main_app.h"
 #include "app/ui/src_dir_list_ctrl.h"
 #include "filters/ui/filter_tree_ctrl.h"
+#include "job/ui/qt_count_host.h"
 #include "job/ui/start_count.h"
 #include "platform/ui/pixel_art.h"
 #include "platform/ui/splitter_control.h"
@@ -281,7 +282,11 @@ void CMainPanelDlg::ClearResults() {
   // a helper thread frees them instead (the one before it has long ended).
   std::vector<std::unique_ptr<FileStatistics>> rows = m_resultTable.TakeRows();
   if (rows.size() >= kFreeAsideRows) {
-    m_freeing = std::async(std::launch::async, [doomed = std::move(rows)]() mutable { doomed.clear(); });
+    m_freeing = std::async(std::launch::async, [doomed = std::move(rows)]() mutable {
+      // The count that follows has the window busy enough.
+      CQtCountHost::LowerWorkerPriority();
+      doomed.clear();
+    });
   }
   rows.clear();
   m_summary.ClearSummary();

@@ -76,6 +76,9 @@ class CQtCountHost : public QObject, public CountHost {
   static constexpr int kBatchIntervalMs = 15;
   // How much nicer than the window the job's threads run.
   static constexpr int kWorkerNiceness = 10;
+  // Makes the calling thread (and every thread it makes from then on) that
+  // much nicer: for threads that work beside the window.
+  static void LowerWorkerPriority();
 
   // CountHost, called on the worker thread.
   bool OnCountStart() override;
@@ -101,9 +104,6 @@ class CQtCountHost : public QObject, public CountHost {
   // Runs `action` on the window thread and waits for it; false (not run)
   // when the host was abandoned meanwhile.
   bool CallOnWindowThread(std::function<void()> action);
-  // Worker thread: lowers its own priority and thus that of every thread
-  // it makes from then on.
-  static void LowerWorkerPriority();
   // Window thread.
   void ScheduleBatch();
   void MoveQueuedRecords();
