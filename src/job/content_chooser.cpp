@@ -7,6 +7,13 @@
 
 namespace {
 
+unsigned Tail(unsigned char before, unsigned char last) {
+  return static_cast<unsigned>(static_cast<unsigned char>(CStringUtils::FoldCase(static_cast<char>(before)))) << 8 |
+         static_cast<unsigned char>(CStringUtils::FoldCase(static_cast<char>(last)));
+}
+
+bool IsWild(char c) { return c == '*' || c == '?'; }
+
 // As the walk's pattern list match, on a view of the name.
 bool Accepts(const CFileTypeRule& rule, std::string_view name) {
   const bool hasDot = name.find('.') != std::string_view::npos;
@@ -33,6 +40,20 @@ CContentChooser::CContentChooser(const CFileTypeRuleList& rules) {
     m_position.push_back(i);
   }
   if (m_rules.empty()) return;
+  m_tails.assign(65536 / 64, 0);
+  for (const CFileTypeRule* rule : m_rules) {
+    for (const std::string& pattern : rule->patterns) {
+      std::string_view body(pattern);
+      if (!body.empty() && body.back() == '.') body.remove_suffix(1);  // "name.": names without a dot
+      if (body.size() >= 2 && !IsWild(body.back()) && !IsWild(body[body.size() - 2])) {
+        const unsigned tail = Tail(static_cast<unsigned char>(body[body.size() - 2]),
+                                   static_cast<unsigned char>(body.back()));
+        m_tails[tail / 64] |= uint64_t{1} << (tail % 64);
+      } else {
+        m_wildTails.emplace_back(body);
+      }
+    }
+  }
   for (std::size_t i = m_rules.size(); i-- > 0;) {
     auto copy = std::make_unique<CFileTypeRule>();
     copy->patterns = m_rules[i]->patterns;
@@ -47,6 +68,13 @@ CContentChooser::~CContentChooser() = default;
 bool CContentChooser::Shared(std::string_view name, const CFileTypeRule& first, std::string& scratch,
                              ContentCandidates& out) const {
   if (m_rules.empty()) return false;
+  bool maybe = false;
+  if (name.size() >= 2) {
+    const unsigned tail = Tail(static_cast<unsigned char>(name[name.size() - 2]), static_cast<unsigned char>(name.back()));
+    maybe = (m_tails[tail / 64] >> (tail % 64)) & 1;
+  }
+  for (std::size_t i = 0; !maybe && i < m_wildTails.size(); ++i) maybe = CStringUtils::wildicmp(m_wildTails[i], name);
+  if (!maybe) return false;
   const CFileTypeRule* last = m_lastMatcher->Find(name, scratch);
   if (!last) return false;
   const auto lastIndex = static_cast<std::size_t>(last->languageType);

@@ -54,4 +54,10 @@ class CContentChooser {
   // it gives the last rule with checks that accepts a name.
   CFileTypeRuleList m_backward;
   std::unique_ptr<CFileTypeMatcher> m_lastMatcher;
+  // What the walk asks of every name first, on its own thread: the last two
+  // bytes (folded) that the checked rules' patterns end in, one bit each,
+  // and the patterns that end in a wildcard. A name that ends in none of
+  // them is shared by no rule with checks.
+  std::vector<uint64_t> m_tails;
+  std::vector<std::string> m_wildTails;
 };
