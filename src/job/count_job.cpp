@@ -64,7 +64,7 @@ int WalkJobFolder(const CountJob& job, const CFileTypeMatcher& matcher, std::siz
     int result = EIO;
     if (revisions.trees[index]) {
       result = revisions.trees[index]->Walk(folder, job.rules, job.includeSubfolders != 0, visitor, poll, filter,
-                                            message);
+                                            message, &matcher);
     } else {
       message = revisions.errors[index];
     }
@@ -214,6 +214,12 @@ int SearchFileVisitor::VisitPending(const std::string& path, const HeadQuery& qu
   return Found(path);
 }
 
+int SearchFileVisitor::VisitPendingContent(const std::string& path, const HeadQuery& /*query*/,
+                                           const BlobRef& /*blob*/) {
+  // As a file on disk: found here, its head read only where it is counted.
+  return Found(path);
+}
+
 int SearchFileVisitor::Found(const std::string& path) {
   ++m_nCount;
   // "Found %d files", without printf's cost for every file found.
@@ -303,6 +309,8 @@ struct CountFileVisitor::Pool {
     const Slot& slot = m_slots[m_delivered % m_slots.size()];
     return slot.hasBlob && !slot.cached ? &slot.blob : nullptr;
   }
+  // Of the oldest slot, valid until TakeOldest: what decides its rule.
+  const HeadQuery& OldestHead() const { return m_slots[m_delivered % m_slots.size()].head; }
 
   // `rule` is null for a file whose head decides, as `head` says.
   void Submit(const std::string& path, const CFileTypeRule* rule, const HeadQuery* head, const BlobRef* blob,
@@ -430,7 +438,11 @@ struct CountFileVisitor::Pool {
     while (Claim(index)) {
       Slot& slot = m_slots[index % m_slots.size()];
       try {
-        if (slot.byHead) {
+        if (slot.byHead && slot.hasBlob) {
+          slot.outcome = HeadOutcome();
+          slot.result = CountOneBlobByHead(slot.path, slot.blob, slot.head, m_registry, m_statisticsMode,
+                                           slot.outcome.rule, &slot.readable, &slot.why);
+        } else if (slot.byHead) {
           slot.result = CountByHead(slot.path, slot.head, m_registry, m_statisticsMode, slot.outcome);
         } else if (slot.cached) {
           slot.result = std::make_unique<FileStatistics>(*slot.cached);
@@ -554,14 +566,23 @@ int CountFileVisitor::Submit(const std::string& path, const CFileTypeRule* rule,
     if (head) {
       // Its message waits for the head to say whether it is counted at all.
       HeadOutcome outcome;
+      bool readable = true;
+      std::string why;
       try {
-        record = CountByHead(path, *head, m_registry, m_statisticsMode, outcome);
+        if (blob) {
+          record = CountPendingBlob(path, *head, *blob, outcome.rule, readable, why);
+        } else {
+          record = CountByHead(path, *head, m_registry, m_statisticsMode, outcome);
+        }
       } catch (const std::bad_alloc&) {
         if (outcome.rule) record = OutOfMemoryRecord(path, *outcome.rule);
+        readable = true;
+        blob = nullptr;  // nothing to remember for the blob
       }
       rule = outcome.rule;
       if (!rule) return PassOver(path, outcome.found) ? m_nCount : -1;
       if (!AskNext(path)) return -1;
+      if (blob) RememberDecidedBlob(*blob, *head, *rule, *record, readable, why);
     } else {
       if (!AskNext(path)) return -1;
       try {
@@ -574,8 +595,16 @@ int CountFileVisitor::Submit(const std::string& path, const CFileTypeRule* rule,
     return m_nCount;
   }
   if (m_pool->Full() && DeliverOldest() < 0) return -1;
+  if (head && blob) {
+    // A blob met before under a name with the same choice has its rule.
+    const auto known = m_blobRules.find(RuleKeyOf(*blob, *head));
+    if (known != m_blobRules.end()) {
+      rule = known->second;
+      head = nullptr;
+    }
+  }
   const FileStatistics* cached = nullptr;
-  if (blob) {
+  if (blob && !head) {
     const auto it = m_blobCounts.find(KeyOf(*blob, rule->languageType));
     if (it != m_blobCounts.end()) cached = &it->second;
   }
@@ -595,6 +624,47 @@ int CountFileVisitor::VisitPending(const std::string& path, const HeadQuery& que
   return Submit(path, nullptr, &query, nullptr);
 }
 
+int CountFileVisitor::VisitPendingContent(const std::string& path, const HeadQuery& query, const BlobRef& blob) {
+  return Submit(path, nullptr, &query, &blob);
+}
+
+std::unique_ptr<FileStatistics> CountFileVisitor::CountPendingBlob(const std::string& path, const HeadQuery& query,
+                                                                   const BlobRef& blob, const CFileTypeRule*& rule,
+                                                                   bool& readable, std::string& why) {
+  // Known: its rule decides whether the count it had is the one to reuse.
+  if (const auto known = m_blobRules.find(RuleKeyOf(blob, query)); known != m_blobRules.end()) {
+    rule = known->second;
+    return CountNow(path, *rule, &blob);
+  }
+  return CountOneBlobByHead(path, blob, query, m_registry, m_statisticsMode, rule, &readable, &why);
+}
+
+void CountFileVisitor::RememberDecidedBlob(const BlobRef& blob, const HeadQuery& query, const CFileTypeRule& rule,
+                                           FileStatistics& record, bool readable, const std::string& why) {
+  const auto [known, added] = m_blobRules.try_emplace(RuleKeyOf(blob, query), &rule);
+  if (!added) return;  // counted through CountNow, which remembered it
+  if (!readable) {
+    m_unreadable.push_back(UnreadableText(record.path, why));
+    return;
+  }
+  const BlobKey key = KeyOf(blob, rule.languageType);
+  if (m_blobCounts.find(key) == m_blobCounts.end()) RememberBlob(key, record);
+}
+
+CountFileVisitor::BlobRuleKey CountFileVisitor::RuleKeyOf(const BlobRef& blob, const HeadQuery& query) {
+  BlobRuleKey key;
+  blob.oid.copy(key.oid.data(), key.oid.size());
+  key.first = query.content.first;
+  key.others = query.content.others;
+  return key;
+}
+
+std::size_t CountFileVisitor::BlobRuleKeyHash::operator()(const BlobRuleKey& key) const noexcept {
+  uint64_t head = 0;
+  std::memcpy(&head, key.oid.data(), sizeof head);
+  return static_cast<std::size_t>(head ^ std::hash<const void*>()(key.first));
+}
+
 int CountFileVisitor::DeliverOldest() {
   std::unique_ptr<FileStatistics> record;
   bool readable = true;
@@ -602,14 +672,20 @@ int CountFileVisitor::DeliverOldest() {
     // Whether it has a message at all is known only once it is counted.
     // The slot is filled again only after this returns.
     const std::string& path = m_pool->OldestPath();
+    std::optional<BlobRef> blob;
+    if (const BlobRef* ref = m_pool->OldestNewBlob()) blob = *ref;
+    const HeadQuery query = m_pool->OldestHead();
+    std::string why;
     try {
-      record = m_pool->TakeOldest(&readable);
+      record = m_pool->TakeOldest(&readable, &why);
     } catch (const std::bad_alloc&) {
       if (const CFileTypeRule* rule = m_pool->LastOutcome().rule) record = OutOfMemoryRecord(path, *rule);
+      blob.reset();  // nothing to remember for the blob
     }
     const CFileTypeRule* rule = m_pool->LastOutcome().rule;
     if (!rule) return PassOver(path, m_pool->LastOutcome().found) ? m_nCount : -1;
     if (!AskNext(path)) return -1;
+    if (blob) RememberDecidedBlob(*blob, query, *rule, *record, readable, why);
     Deliver(std::move(record), *rule);
     return m_nCount;
   }

@@ -67,6 +67,7 @@ class SearchFileVisitor : public FileVisitor {
   int Visit(const std::string& path, const CFileTypeRule& rule) override;
   // Counted as found without reading it.
   int VisitPending(const std::string& path, const HeadQuery& query) override;
+  int VisitPendingContent(const std::string& path, const HeadQuery& query, const BlobRef& blob) override;
   int GetCount() const override { return m_nCount; }
 
  private:
@@ -102,6 +103,9 @@ class CountFileVisitor : public FileVisitor {
   // not counted again.
   int VisitContent(const std::string& path, const CFileTypeRule& rule, const BlobRef& blob) override;
   int VisitPending(const std::string& path, const HeadQuery& query) override;
+  // Decided and counted where it is counted; a blob met before under a name
+  // with the same choice is not read again.
+  int VisitPendingContent(const std::string& path, const HeadQuery& query, const BlobRef& blob) override;
   // Blobs that could not be read (counted as empty).
   // Each blob that could not be read: its path and why.
   const std::vector<std::string>& UnreadableBlobs() const { return m_unreadable; }
@@ -152,6 +156,25 @@ class CountFileVisitor : public FileVisitor {
   static BlobKey KeyOf(const BlobRef& blob, int32_t language);
   void RememberBlob(const BlobKey& key, FileStatistics& record);
   std::unordered_map<BlobKey, FileStatistics, BlobKeyHash> m_blobCounts;
+  // The rules the heads of blobs chose, by object name and what the name
+  // left to choose from: the same blob under another name may get another.
+  struct BlobRuleKey {
+    std::array<char, 64> oid{};
+    const CFileTypeRule* first = nullptr;
+    std::bitset<256> others;
+    bool operator==(const BlobRuleKey&) const = default;
+  };
+  struct BlobRuleKeyHash {
+    std::size_t operator()(const BlobRuleKey& key) const noexcept;
+  };
+  static BlobRuleKey RuleKeyOf(const BlobRef& blob, const HeadQuery& query);
+  std::unique_ptr<FileStatistics> CountPendingBlob(const std::string& path, const HeadQuery& query,
+                                                   const BlobRef& blob, const CFileTypeRule*& rule, bool& readable,
+                                                   std::string& why);
+  // After a blob's head chose its rule: the rule and, once, its counts.
+  void RememberDecidedBlob(const BlobRef& blob, const HeadQuery& query, const CFileTypeRule& rule,
+                           FileStatistics& record, bool readable, const std::string& why);
+  std::unordered_map<BlobRuleKey, const CFileTypeRule*, BlobRuleKeyHash> m_blobRules;
   std::vector<std::string> m_unreadable;
 };
 

@@ -24,6 +24,9 @@ class FileVisitor {
   // is read at once and the file visited with the rule it gives, or not at
   // all; a visitor that reads the file anyway decides from its own read.
   virtual int VisitPending(const std::string& path, const HeadQuery& query);
+  // The same for a file of a Git revision: here the blob's head is read at
+  // once (the walk has checked the executable bit already).
+  virtual int VisitPendingContent(const std::string& path, const HeadQuery& query, const BlobRef& blob);
 };
 
 class CancelPoll {

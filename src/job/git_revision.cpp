@@ -9,6 +9,7 @@
 #include <cstring>
 #include <deque>
 #include <limits>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 
@@ -254,11 +255,20 @@ const CFileTypeRule* RuleByHead(const CFileTypeMatcher& matcher, const HeadQuery
 
 }  // namespace
 
+int FileVisitor::VisitPendingContent(const std::string& path, const HeadQuery& query, const BlobRef& blob) {
+  gitobjects::Bytes head;
+  const CFileTypeRule* rule = RuleByHead(*query.matcher, query, blob, head);
+  return rule ? VisitContent(path, *rule, blob) : GetCount();
+}
+
 int CGitRevisionTree::Walk(const std::string& displayRoot, const CFileTypeRuleList& rules, bool includeSubfolders,
-                           FileVisitor& visitor, CancelPoll& poll, CWalkFilter* filter, std::string& error) {
+                           FileVisitor& visitor, CancelPoll& poll, CWalkFilter* filter, std::string& error,
+                           const CFileTypeMatcher* jobMatcher) {
   Impl& impl = *m_impl;
   git_repository* repo = impl.repo.ptr;
-  const CFileTypeMatcher matcher(rules);
+  std::optional<CFileTypeMatcher> ownMatcher;
+  if (!jobMatcher) ownMatcher.emplace(rules);
+  const CFileTypeMatcher& matcher = jobMatcher ? *jobMatcher : *ownMatcher;
   std::string scratch;
   std::string path;
   gitobjects::Bytes head;
@@ -331,16 +341,12 @@ int CGitRevisionTree::Walk(const std::string& displayRoot, const CFileTypeRuleLi
         continue;
       }
       git_oid_fmt(blob.oid.data(), &oid);
-      if (!rule) {
-        // As on disk: the blob's head decides (a name no rule accepts may be
-        // a script, one with an extension only when it is executable; a
-        // shared name goes by its content).
-        if (match.head.executableOnly && mode != GIT_FILEMODE_BLOB_EXECUTABLE) continue;
-        rule = RuleByHead(matcher, match.head, blob, head);
-        if (!rule) continue;
-      }
+      // As on disk: a name no rule accepts may be a script, one with an
+      // extension only when it is executable.
+      if (!rule && match.head.executableOnly && mode != GIT_FILEMODE_BLOB_EXECUTABLE) continue;
       path.assign(base).append(current.below).append(name);
-      const int result = visitor.VisitContent(path, *rule, blob);
+      const int result =
+          rule ? visitor.VisitContent(path, *rule, blob) : visitor.VisitPendingContent(path, match.head, blob);
       if (result < 0) {
         brindle::Trace("FileVisitor request to quit\n");
         return result;
@@ -426,25 +432,56 @@ bool ReadBlobBytes(const BlobRef& ref, gitobjects::Bytes& bytes, std::string& wh
 
 }  // namespace
 
-std::unique_ptr<FileStatistics> CountOneBlob(const std::string& path, const BlobRef& ref, const CFileTypeRule& rule,
-                                             const CLangGrammarRegistry& registry, int32_t mode, bool* readable,
-                                             std::string* why) {
+namespace {
+
+// Counts a blob with the rule `choose` gives for its bytes (null when the
+// blob cannot be read): no record when it gives none.
+template <class Choose>
+std::unique_ptr<FileStatistics> CountBlobAs(const std::string& path, const BlobRef& ref, Choose choose,
+                                            const CLangGrammarRegistry& registry, int32_t mode, bool* readable,
+                                            std::string* why) {
   // Kept between blobs: fresh memory for each would be paid in page faults.
   thread_local gitobjects::Bytes bytes;
   std::string problem;
   if (!ReadBlobBytes(ref, bytes, problem)) {
+    const CFileTypeRule* rule = choose(nullptr);
+    if (!rule) return nullptr;
     brindle::Trace("Blob %s of %s not read: %s", ref.oid.c_str(), path.c_str(), problem.c_str());
     if (readable) *readable = false;
     if (why) *why = std::move(problem);
-    std::unique_ptr<FileStatistics> record = CountOneBuffer(path, std::string_view(), rule, registry, mode);
+    std::unique_ptr<FileStatistics> record = CountOneBuffer(path, std::string_view(), *rule, registry, mode);
     MarkNotCounted(*record, EIO);
     return record;
   }
   if (readable) *readable = true;
-  std::unique_ptr<FileStatistics> record = CountOneBuffer(path, bytes, rule, registry, mode);
+  std::unique_ptr<FileStatistics> record;
+  if (const CFileTypeRule* rule = choose(&bytes)) record = CountOneBuffer(path, bytes, *rule, registry, mode);
   // Memory of a rare large blob goes back: each thread would keep its largest.
   if (bytes.capacity() > (std::size_t{8} << 20)) bytes.Release();
   return record;
+}
+
+}  // namespace
+
+std::unique_ptr<FileStatistics> CountOneBlob(const std::string& path, const BlobRef& ref, const CFileTypeRule& rule,
+                                             const CLangGrammarRegistry& registry, int32_t mode, bool* readable,
+                                             std::string* why) {
+  return CountBlobAs(
+      path, ref, [&rule](const gitobjects::Bytes*) { return &rule; }, registry, mode, readable, why);
+}
+
+std::unique_ptr<FileStatistics> CountOneBlobByHead(const std::string& path, const BlobRef& ref, const HeadQuery& query,
+                                                   const CLangGrammarRegistry& registry, int32_t mode,
+                                                   const CFileTypeRule*& rule, bool* readable, std::string* why) {
+  rule = nullptr;
+  // The same head the walk thread would read: the blob's first bytes.
+  const auto choose = [&query, &rule](const gitobjects::Bytes* bytes) {
+    rule = bytes ? query.matcher->DecideByHead(
+                       query, std::string_view(bytes->data(), std::min(bytes->size(), CFileTypeMatcher::kHeadBytes)))
+                 : query.Fallback();
+    return rule;
+  };
+  return CountBlobAs(path, ref, choose, registry, mode, readable, why);
 }
 
 bool ReadBlob(const BlobRef& ref, std::string& bytes, int& error) {

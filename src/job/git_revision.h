@@ -12,6 +12,8 @@ class CancelPoll;
 class CLangGrammarRegistry;
 class CWalkFilter;
 class FileVisitor;
+class CFileTypeMatcher;
+struct HeadQuery;
 
 // A file of a revision: which blob of which repository holds its bytes.
 struct BlobRef {
@@ -41,8 +43,12 @@ class CGitRevisionTree {
   // file it leads to inside the tree; submodules are empty folders. Returns
   // 0, the visitor's negative result or -1 when stopped, or EIO when an
   // object cannot be read, with `error` naming it.
+  // A blob whose head decides its rule goes to VisitPendingContent with a
+  // query that points to `matcher` (it must index `rules` and outlive the
+  // visitor's use of the query), or to a matcher of this walk alone.
   int Walk(const std::string& displayRoot, const CFileTypeRuleList& rules, bool includeSubfolders,
-           FileVisitor& visitor, CancelPoll& poll, CWalkFilter* filter, std::string& error);
+           FileVisitor& visitor, CancelPoll& poll, CWalkFilter* filter, std::string& error,
+           const CFileTypeMatcher* matcher = nullptr);
 
   // The commit's object name (hex) and the folder below the work tree's root.
   const std::string& CommitId() const { return m_commit; }
@@ -65,6 +71,14 @@ class CGitRevisionTree {
 std::unique_ptr<FileStatistics> CountOneBlob(const std::string& path, const BlobRef& blob, const CFileTypeRule& rule,
                                              const CLangGrammarRegistry& registry, int32_t mode,
                                              bool* readable = nullptr, std::string* why = nullptr);
+
+// As CountOneBlob for a blob whose head decides its rule, from one read:
+// `rule` is what the head (or, when the blob cannot be read, its name)
+// chose; null, and no record, when that is nothing.
+std::unique_ptr<FileStatistics> CountOneBlobByHead(const std::string& path, const BlobRef& blob, const HeadQuery& query,
+                                                   const CLangGrammarRegistry& registry, int32_t mode,
+                                                   const CFileTypeRule*& rule, bool* readable = nullptr,
+                                                   std::string* why = nullptr);
 
 // The bytes of a blob; callable from any thread. False with EIO in `error`
 // when the object cannot be read.

@@ -132,5 +132,45 @@ TEST_F(CliContent, ARevisionChoosesAsItsCheckout) {
   }
 }
 
+TEST_F(CliContent, ARevisionChoosesPerNameWhereTheSameBlobHasManyNames) {
+  // Each row: the bytes of a fixture (or a text of its own) under names
+  // that leave the head different choices: the same blob may get different
+  // languages, be dropped under one name and counted under another, and is
+  // read once per name that chooses the same way.
+  const struct {
+    std::string bytes;
+    std::vector<std::string> names;
+  } blobs[] = {
+      {ReadFile(kSource + "/tests/data/lang/prolog/family.pl"), {"p/family.pl", "p/family.m", "q/family.pl"}},
+      {ReadFile(kSource + "/tests/data/lang/matlab/solve.m"), {"m/solve.m", "m/solve.pl", "n/solve.m"}},
+      {ReadFile(kSource + "/tests/data/lang/objective_c/AppDelegate.m"), {"o/AppDelegate.m", "o/again.m"}},
+      {"#!/usr/bin/awk -f\n# sums\n{ s += $1 }\n\nEND { print s }\n", {"bin/sum", "bin/total", "bin/sum.awk"}},
+      {"plain notes\nno first line names a program\n", {"bin/notes", "bin/NOTES2"}},
+      {"#!/bin/sh\necho script\n", {"bin/run", "bin/run.m"}},
+  };
+  const std::string repo = dir.MakeDir("names");
+  for (const auto& blob : blobs) {
+    for (const std::string& name : blob.names) dir.Write("names/" + name, blob.bytes);
+  }
+  GitOk(repo, {"init", "-q"});
+  GitOk(repo, {"add", "-A", "-f"});
+  GitOk(repo, {"commit", "-q", "-m", "names"});
+  for (const char* jobs : {"1", "8"}) {
+    SCOPED_TRACE(jobs);
+    const CliRun checkout = RunApp({"--json", "--no-ignore", "-j", jobs, repo});
+    ASSERT_EQ(checkout.status, 0) << checkout.err;
+    const CliRun revision = RunApp({"--json", "-j", jobs, "--rev", "HEAD", repo});
+    ASSERT_EQ(revision.status, 0) << revision.err;
+    const auto expected = Files(checkout, repo, false);
+    EXPECT_EQ(Files(revision, repo, false), expected);
+    // The cases above are there: one blob with two languages, one dropped
+    // under every name and one counted only under the name that has a rule.
+    EXPECT_NE(expected.at("p/family.pl"), expected.at("p/family.m"));
+    EXPECT_EQ(expected.at("p/family.pl"), expected.at("q/family.pl"));
+    EXPECT_EQ(expected.count("bin/notes") + expected.count("bin/NOTES2"), 0u);
+    EXPECT_EQ(expected.count("bin/sum") + expected.count("bin/total"), 2u);
+  }
+}
+
 }  // namespace
 }  // namespace cli_test
