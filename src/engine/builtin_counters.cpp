@@ -54,11 +54,7 @@ CApostropheCommentCounter::CApostropheCommentCounter(FileStatistics& record, int
 
 void CApostropheCommentCounter::ParseLine(std::string_view line, ParseState& state, bool& hasCode,
                                           bool& hasComment) {
-  LineScan scan;
-  scan.hasComment = state.m_nMajorState == 2;
-  ParseSpan(line, 0, line.size(), state, scan, nullptr);
-  hasCode = scan.hasCode;
-  hasComment = scan.hasComment;
+  ParseWholeLine(*this, line, state, hasCode, hasComment);
 }
 
 std::size_t CApostropheCommentCounter::ParseSpan(std::string_view line, std::size_t from, std::size_t end,
@@ -116,11 +112,7 @@ CSlashCommentCounter::CSlashCommentCounter(FileStatistics& record, int32_t mode)
 
 void CSlashCommentCounter::ParseLine(std::string_view line, ParseState& state, bool& hasCode,
                                      bool& hasComment) {
-  LineScan scan;
-  scan.hasComment = state.m_nMajorState == 2;
-  ParseSpan(line, 0, line.size(), state, scan, nullptr);
-  hasCode = scan.hasCode;
-  hasComment = scan.hasComment;
+  ParseWholeLine(*this, line, state, hasCode, hasComment);
 }
 
 std::size_t CSlashCommentCounter::ParseSpan(std::string_view line, std::size_t from, std::size_t end,

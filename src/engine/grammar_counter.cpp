@@ -137,11 +137,7 @@ CGrammarCounter::~CGrammarCounter() = default;
 [[gnu::flatten]] void CGrammarCounter::CountLines(CStdioExFile& file) { StandardLoop(*this, file); }
 
 void CGrammarCounter::ParseLine(std::string_view line, ParseState& state, bool& hasCode, bool& hasComment) {
-  LineScan scan;
-  scan.hasComment = state.m_nMajorState == 2;
-  ParseSpan(line, 0, line.size(), state, scan, nullptr);
-  hasCode = scan.hasCode;
-  hasComment = scan.hasComment;
+  ParseWholeLine(*this, line, state, hasCode, hasComment);
 }
 
 // Positions from `end` on are only looked at; in the last window of a line,

@@ -55,6 +55,18 @@ struct LineScan {
   bool inString = false;  // a string opened on this line (counters whose strings end with the line)
 };
 
+// ParseLine of a counter whose ParseSpan does the work: the whole line is one
+// span. Counter is a final class, so the call is direct.
+template <class Counter>
+inline void ParseWholeLine(Counter& counter, std::string_view line, ParseState& state, bool& hasCode,
+                           bool& hasComment) {
+  LineScan scan;
+  scan.hasComment = state.m_nMajorState == 2;
+  counter.ParseSpan(line, 0, line.size(), state, scan, nullptr);
+  hasCode = scan.hasCode;
+  hasComment = scan.hasComment;
+}
+
 // The record holds no counts: `error` (an errno value) kept the file from
 // being read.
 void MarkNotCounted(FileStatistics& record, int error);
