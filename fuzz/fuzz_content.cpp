@@ -80,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   for (const ContentCheck& c : checks) {
     if (FoundPlainly(c, view.Text())) expected += c.weight;
   }
-  FuzzCheck(built->Score(view) == expected, "the automaton finds what a plain search finds");
+  FuzzCheck(built->Score(head) == expected, "the automaton finds what a plain search finds");
 
   const CContentChecks* candidates[] = {nullptr, built.get(), built.get()};
   const std::size_t chosen = ChooseByContent(candidates, head);

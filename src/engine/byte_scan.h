@@ -35,6 +35,7 @@ class ByteSet {
   }
 
   bool Has(unsigned char b) const { return m_in[b] != 0; }
+  int Size() const { return m_count; }
 
   // The first position from `pos` whose byte is in the set, or `n`.
   std::size_t FindFirst(const unsigned char* s, std::size_t pos, std::size_t n) const {

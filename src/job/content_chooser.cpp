@@ -1,5 +1,6 @@
 #include "job/content_chooser.h"
 
+#include <algorithm>
 #include <array>
 
 #include "job/file_type_matcher.h"
@@ -42,6 +43,7 @@ CContentChooser::CContentChooser(const CFileTypeRuleList& rules) {
   if (m_rules.empty()) return;
   m_tails.assign(65536 / 64, 0);
   for (const CFileTypeRule* rule : m_rules) {
+    std::vector<unsigned>& tails = m_ruleTails.emplace_back();
     for (const std::string& pattern : rule->patterns) {
       std::string_view body(pattern);
       if (!body.empty() && body.back() == '.') body.remove_suffix(1);  // "name.": names without a dot
@@ -49,8 +51,10 @@ CContentChooser::CContentChooser(const CFileTypeRuleList& rules) {
         const unsigned tail = Tail(static_cast<unsigned char>(body[body.size() - 2]),
                                    static_cast<unsigned char>(body.back()));
         m_tails[tail / 64] |= uint64_t{1} << (tail % 64);
+        tails.push_back(tail);
       } else {
         m_wildTails.emplace_back(body);
+        tails.push_back(kWildTail);
       }
     }
   }
@@ -69,8 +73,9 @@ bool CContentChooser::Shared(std::string_view name, const CFileTypeRule& first, 
                              ContentCandidates& out) const {
   if (m_rules.empty()) return false;
   bool maybe = false;
+  unsigned tail = kWildTail;
   if (name.size() >= 2) {
-    const unsigned tail = Tail(static_cast<unsigned char>(name[name.size() - 2]), static_cast<unsigned char>(name.back()));
+    tail = Tail(static_cast<unsigned char>(name[name.size() - 2]), static_cast<unsigned char>(name.back()));
     maybe = (m_tails[tail / 64] >> (tail % 64)) & 1;
   }
   for (std::size_t i = 0; !maybe && i < m_wildTails.size(); ++i) maybe = CStringUtils::wildicmp(m_wildTails[i], name);
@@ -87,7 +92,13 @@ bool CContentChooser::Shared(std::string_view name, const CFileTypeRule& first, 
   out.others.reset();
   for (std::size_t i = 0; i <= lastIndex; ++i) {
     if (m_position[i] <= firstPosition) continue;
-    if (i == lastIndex || Accepts(*m_rules[i], name)) out.others.set(i);
+    if (i == lastIndex) {
+      out.others.set(i);
+      continue;
+    }
+    const std::vector<unsigned>& tails = m_ruleTails[i];
+    const bool mayTake = std::any_of(tails.begin(), tails.end(), [&](unsigned t) { return t == tail || t == kWildTail; });
+    if (mayTake && Accepts(*m_rules[i], name)) out.others.set(i);
   }
   return out.others.any();
 }

@@ -60,4 +60,8 @@ class CContentChooser {
   // them is shared by no rule with checks.
   std::vector<uint64_t> m_tails;
   std::vector<std::string> m_wildTails;
+  // The same per rule of m_rules (kWildTail for a pattern that ends in a
+  // wildcard), so that a shared name tries only the rules that may take it.
+  static constexpr unsigned kWildTail = 1u << 16;
+  std::vector<std::vector<unsigned>> m_ruleTails;
 };

@@ -5,6 +5,10 @@
 #include <deque>
 #include <map>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 unsigned char Fold(unsigned char c) { return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c; }
@@ -37,7 +41,7 @@ std::string ContentCheckProblem(const ContentCheck& check) {
   return {};
 }
 
-CContentHead::CContentHead(std::string_view head) {
+std::string_view ContentWindow(std::string_view head) {
   // A byte order mark first, so that a head read with or without it
   // gives the same window.
   if (head.substr(0, 3) == "\xEF\xBB\xBF") head.remove_prefix(3);
@@ -48,6 +52,11 @@ CContentHead::CContentHead(std::string_view head) {
     const std::size_t lastBreak = window.rfind('\n');
     window = lastBreak == std::string_view::npos ? std::string_view() : window.substr(0, lastBreak + 1);
   }
+  return window;
+}
+
+CContentHead::CContentHead(std::string_view head) {
+  const std::string_view window = ContentWindow(head);
   m_text[m_size++] = '\n';
   std::size_t pos = 0;
   while (pos < window.size()) {
@@ -64,12 +73,135 @@ CContentHead::CContentHead(std::string_view head) {
   }
 }
 
-int32_t CContentChecks::Child(int32_t node, unsigned char byte) const {
-  const Node& n = m_nodes[static_cast<std::size_t>(node)];
-  const auto begin = m_edges.begin() + n.firstEdge;
+int32_t CContentChecks::Trie::Child(int32_t node, unsigned char folded) const {
+  const Node& n = nodes[static_cast<std::size_t>(node)];
+  const auto begin = edges.begin() + n.firstEdge;
   const auto end = begin + n.edgeCount;
-  const auto it = std::lower_bound(begin, end, byte, [](const Edge& e, unsigned char b) { return e.byte < b; });
-  return (it != end && it->byte == byte) ? it->to : -1;
+  if (n.edgeCount <= 4) {
+    for (auto it = begin; it != end; ++it) {
+      if (it->byte == folded) return it->to;
+    }
+    return -1;
+  }
+  const auto it = std::lower_bound(begin, end, folded, [](const Edge& e, unsigned char b) { return e.byte < b; });
+  return (it != end && it->byte == folded) ? it->to : -1;
+}
+
+void CContentChecks::BuildTrie(Trie& trie, const std::vector<std::size_t>& ids, bool automaton) {
+  // The trie, with each node's children in a map while it grows.
+  std::vector<std::map<unsigned char, int32_t>> children(1);
+  std::vector<int32_t> output(1, -1);
+  for (const std::size_t id : ids) {
+    int32_t node = 0;
+    for (const char c : m_checks[id].text) {
+      const unsigned char folded = Fold(static_cast<unsigned char>(c));
+      auto& next = children[static_cast<std::size_t>(node)];
+      const auto it = next.find(folded);
+      if (it != next.end()) {
+        node = it->second;
+        continue;
+      }
+      const auto created = static_cast<int32_t>(children.size());
+      next.emplace(folded, created);
+      children.emplace_back();
+      output.push_back(-1);
+      node = created;
+    }
+    // Checks with the same text (other flags) share the node.
+    m_outputNext[id] = output[static_cast<std::size_t>(node)];
+    output[static_cast<std::size_t>(node)] = static_cast<int32_t>(id);
+  }
+
+  trie.nodes.resize(children.size());
+  for (std::size_t n = 0; n < children.size(); ++n) {
+    Trie::Node& node = trie.nodes[n];
+    node.output = output[n];
+    node.firstEdge = static_cast<uint32_t>(trie.edges.size());
+    node.edgeCount = static_cast<uint32_t>(children[n].size());
+    for (const auto& [byte, to] : children[n]) trie.edges.push_back({byte, to});
+  }
+  // A child is always made after its parent, so one pass from the last
+  // node up gathers what lies below each.
+  for (std::size_t n = children.size(); n-- > 0;) {
+    Trie::Node& node = trie.nodes[n];
+    for (int32_t id = node.output; id >= 0; id = m_outputNext[static_cast<std::size_t>(id)]) {
+      node.below |= uint64_t{1} << id;
+    }
+    for (const auto& [byte, to] : children[n]) node.below |= trie.nodes[static_cast<std::size_t>(to)].below;
+  }
+
+  static_assert(1 + kMaxContentChecks * kMaxContentCheckText < 65536, "node numbers fit the root table");
+  for (const std::size_t id : ids) {
+    const ContentCheck& check = m_checks[id];
+    const auto first = static_cast<unsigned char>(check.text.front());
+    const auto to = static_cast<uint16_t>(children[0].at(Fold(first)));
+    // A match begins only at a byte a check begins with as it is written
+    // (either case for the checks that ignore it): every other byte is
+    // passed over.
+    ByteSet& firsts = automaton ? m_anywhereFirst : m_startFirst;
+    trie.root[first] = to;
+    firsts.Add(first);
+    if (!check.caseSensitive && Fold(first) >= 'a' && Fold(first) <= 'z') {
+      trie.root[Fold(first)] = to;
+      trie.root[Fold(first) - 32] = to;
+      firsts.Add(Fold(first));
+      firsts.Add(static_cast<unsigned char>(Fold(first) - 32));
+    }
+  }
+  if (!automaton) return;
+
+  // The pairs of first bytes, each letter of a check that ignores case in
+  // both cases.
+  const auto Cases = [&](const ContentCheck& check, unsigned char c) {
+    std::vector<unsigned char> out{c};
+    if (!check.caseSensitive && Fold(c) >= 'a' && Fold(c) <= 'z') {
+      out = {Fold(c), static_cast<unsigned char>(Fold(c) - 32)};
+    }
+    return out;
+  };
+  std::vector<std::pair<unsigned char, unsigned char>> pairs;
+  bool pairsServe = true;
+  for (const std::size_t id : ids) {
+    const ContentCheck& check = m_checks[id];
+    if (check.text.size() < 2) {
+      pairsServe = false;
+      break;
+    }
+    for (const unsigned char a : Cases(check, static_cast<unsigned char>(check.text[0]))) {
+      for (const unsigned char b : Cases(check, static_cast<unsigned char>(check.text[1]))) pairs.emplace_back(a, b);
+    }
+  }
+  std::sort(pairs.begin(), pairs.end());
+  pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+  if (pairsServe && !pairs.empty() && pairs.size() <= static_cast<std::size_t>(kMostPairs)) {
+    m_pairCount = static_cast<int>(pairs.size());
+    for (int i = 0; i < m_pairCount; ++i) {
+      m_pairFirst[i] = pairs[static_cast<std::size_t>(i)].first;
+      m_pairSecond[i] = pairs[static_cast<std::size_t>(i)].second;
+    }
+  }
+
+  // Failure and output links, breadth-first so that every shorter suffix
+  // is done before it is needed.
+  std::deque<int32_t> queue;
+  for (const auto& [byte, to] : children[0]) queue.push_back(to);
+  while (!queue.empty()) {
+    const int32_t node = queue.front();
+    queue.pop_front();
+    for (const auto& [byte, to] : children[static_cast<std::size_t>(node)]) {
+      int32_t fail = trie.nodes[static_cast<std::size_t>(node)].fail;
+      int32_t next = trie.Child(fail, byte);
+      while (next < 0 && fail != 0) {
+        fail = trie.nodes[static_cast<std::size_t>(fail)].fail;
+        next = trie.Child(fail, byte);
+      }
+      Trie::Node& child = trie.nodes[static_cast<std::size_t>(to)];
+      child.fail = next < 0 ? 0 : next;
+      const Trie::Node& suffix = trie.nodes[static_cast<std::size_t>(child.fail)];
+      child.outLink = suffix.output >= 0 ? child.fail : suffix.outLink;
+      queue.push_back(to);
+    }
+  }
 }
 
 std::shared_ptr<const CContentChecks> CContentChecks::Build(std::vector<ContentCheck> checks, std::string& error) {
@@ -90,148 +222,291 @@ std::shared_ptr<const CContentChecks> CContentChecks::Build(std::vector<ContentC
   CContentChecks& self = *built;
   self.m_checks = std::move(checks);
   self.m_outputNext.assign(self.m_checks.size(), -1);
-
-  // The trie, with each node's children in a map while it grows.
-  std::vector<std::map<unsigned char, int32_t>> children(1);
-  std::vector<int32_t> output(1, -1);
-  for (std::size_t i = 0; i < self.m_checks.size(); ++i) {
-    const ContentCheck& check = self.m_checks[i];
-    std::string pattern;
-    if (check.lineStart) pattern.push_back('\n');
-    for (const char c : check.text) pattern.push_back(static_cast<char>(Fold(static_cast<unsigned char>(c))));
-    if (check.lineEnd) pattern.push_back('\n');
-    int32_t node = 0;
-    for (const char c : pattern) {
-      auto& next = children[static_cast<std::size_t>(node)];
-      const auto it = next.find(static_cast<unsigned char>(c));
-      if (it != next.end()) {
-        node = it->second;
-        continue;
-      }
-      const auto created = static_cast<int32_t>(children.size());
-      next.emplace(static_cast<unsigned char>(c), created);
-      children.emplace_back();
-      output.push_back(-1);
-      node = created;
-    }
-    // Checks with the same pattern (other flags) share the node.
-    self.m_outputNext[i] = output[static_cast<std::size_t>(node)];
-    output[static_cast<std::size_t>(node)] = static_cast<int32_t>(i);
-  }
-
-  self.m_nodes.resize(children.size());
-  for (std::size_t n = 0; n < children.size(); ++n) {
-    Node& node = self.m_nodes[n];
-    node.output = output[n];
-    node.firstEdge = static_cast<uint32_t>(self.m_edges.size());
-    node.edgeCount = static_cast<uint32_t>(children[n].size());
-    for (const auto& [byte, to] : children[n]) self.m_edges.push_back({byte, to});
-  }
-
-  static_assert(1 + kMaxContentChecks * (kMaxContentCheckText + 2) < 65536, "node numbers fit the root table");
-  // A match begins only at a byte a check begins with as it is written
-  // (either case for the checks that ignore it): other bytes stay at the
-  // root, which is where the automaton spends most of a head.
-  for (const ContentCheck& check : self.m_checks) {
-    const auto first = static_cast<unsigned char>(check.lineStart ? '\n' : check.text.front());
-    const auto to = static_cast<uint16_t>(children[0].at(Fold(first)));
-    self.m_root[first] = to;
-    if (!check.caseSensitive) {
-      self.m_root[Fold(first)] = to;
-      if (first >= 'a' && first <= 'z') self.m_root[first - 32] = to;
+  self.m_all = self.m_checks.size() == 64 ? ~uint64_t{0} : ((uint64_t{1} << self.m_checks.size()) - 1);
+  std::vector<std::size_t> starts;
+  std::vector<std::size_t> anywhere;
+  for (std::size_t id = 0; id < self.m_checks.size(); ++id) {
+    const ContentCheck& check = self.m_checks[id];
+    if (check.lineStart) {
+      starts.push_back(id);
+    } else if (check.lineEnd) {
+      self.m_ends.push_back(static_cast<uint8_t>(id));
+    } else {
+      anywhere.push_back(id);
+      self.m_anywhereChecks |= uint64_t{1} << id;
     }
   }
-
-  // Failure and output links, breadth-first so that every shorter suffix
-  // is done before it is needed.
-  std::deque<int32_t> queue;
-  for (const auto& [byte, to] : children[0]) queue.push_back(to);
-  while (!queue.empty()) {
-    const int32_t node = queue.front();
-    queue.pop_front();
-    for (const auto& [byte, to] : children[static_cast<std::size_t>(node)]) {
-      int32_t fail = self.m_nodes[static_cast<std::size_t>(node)].fail;
-      int32_t next = self.Child(fail, byte);
-      while (next < 0 && fail != 0) {
-        fail = self.m_nodes[static_cast<std::size_t>(fail)].fail;
-        next = self.Child(fail, byte);
-      }
-      Node& child = self.m_nodes[static_cast<std::size_t>(to)];
-      child.fail = next < 0 ? 0 : next;
-      const Node& suffix = self.m_nodes[static_cast<std::size_t>(child.fail)];
-      child.outLink = suffix.output >= 0 ? child.fail : suffix.outLink;
-      queue.push_back(to);
+  self.m_hasLineChecks = !starts.empty() || !self.m_ends.empty();
+  for (const std::size_t id : starts) {
+    if (self.m_checks[id].weight < 0) self.m_lowering |= uint64_t{1} << id;
+  }
+  for (const uint8_t id : self.m_ends) {
+    if (self.m_checks[id].weight < 0) self.m_lowering |= uint64_t{1} << id;
+  }
+  for (const std::size_t id : anywhere) {
+    if (self.m_checks[id].weight < 0) self.m_lowering |= uint64_t{1} << id;
+  }
+  self.BuildTrie(self.m_starts, starts, false);
+  self.BuildTrie(self.m_anywhere, anywhere, true);
+  self.m_startsBySearch = !starts.empty() && self.m_ends.empty() && self.m_startFirst.Size() <= 8;
+  for (int b = 0; b < 256 && self.m_startsBySearch; ++b) {
+    if (self.m_startFirst.Has(static_cast<unsigned char>(b)) && IsWordByte(static_cast<unsigned char>(b))) {
+      self.m_startsBySearch = false;
     }
   }
   return built;
 }
 
-int32_t CContentChecks::Score(const CContentHead& head) const {
-  const std::string_view text = head.Text();
-  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-  uint64_t found = 0;
-  const uint64_t all = m_checks.size() == 64 ? ~uint64_t{0} : ((uint64_t{1} << m_checks.size()) - 1);
-  int32_t score = 0;
+bool CContentChecks::Verified(std::size_t id, const unsigned char* begin, const unsigned char* end, bool wordBefore,
+                              bool wordAfter) const {
+  const ContentCheck& check = m_checks[id];
+  if (check.caseSensitive && std::memcmp(begin, check.text.data(), check.text.size()) != 0) return false;
+  return !check.wholeWord || !((wordBefore && IsWordByte(begin[0])) || (wordAfter && IsWordByte(end[-1])));
+}
+
+void CContentChecks::Found(std::size_t id, Tally& tally) const {
+  tally.found |= uint64_t{1} << id;
+  tally.score += m_checks[id].weight;
+}
+
+void CContentChecks::ScoreLine(const unsigned char* line, std::size_t size, Tally& tally) const {
+  if (size == 0) return;
+  // The line without its blanks and carriage return at the end, worked out
+  // only for the checks that need it: the others never reach into them.
+  std::size_t trimmed = std::string_view::npos;
+  const auto Trimmed = [&] {
+    if (trimmed == std::string_view::npos) {
+      trimmed = size;
+      while (trimmed > 0 && (IsBlank(static_cast<char>(line[trimmed - 1])) || line[trimmed - 1] == '\r')) --trimmed;
+    }
+    return trimmed;
+  };
+  // From the line's first character down the trie of checks at a line's
+  // start, no deeper than a check not yet found: a line leaves it after a
+  // byte or two unless it begins like one.
+  for (int32_t node = m_starts.root[line[0]], pos = 0; node > 0;) {
+    const Trie::Node& here = m_starts.nodes[static_cast<std::size_t>(node)];
+    if ((here.below & ~tally.found) == 0) break;
+    const auto end = static_cast<std::size_t>(pos) + 1;
+    for (int32_t id = here.output; id >= 0; id = m_outputNext[static_cast<std::size_t>(id)]) {
+      const auto index = static_cast<std::size_t>(id);
+      if (tally.found >> index & 1) continue;
+      const ContentCheck& check = m_checks[index];
+      if (check.lineEnd ? end != Trimmed() : (IsBlank(check.text.back()) && end > Trimmed())) continue;
+      if (Verified(index, line, line + end, false, end < size && IsWordByte(line[end]))) Found(index, tally);
+    }
+    if (end == size) break;
+    pos = static_cast<int32_t>(end);
+    node = m_starts.Child(node, Fold(line[end]));
+  }
+  if (m_ends.empty()) return;
+  const std::size_t last = Trimmed();
+  for (const uint8_t id : m_ends) {
+    if (tally.found >> id & 1) continue;
+    const ContentCheck& check = m_checks[id];
+    const std::size_t length = check.text.size();
+    if (length > last) continue;
+    const unsigned char* begin = line + last - length;
+    bool same = true;
+    for (std::size_t i = 0; same && i < length; ++i) {
+      same = Fold(begin[i]) == Fold(static_cast<unsigned char>(check.text[i]));
+    }
+    if (same && Verified(id, begin, line + last, begin > line && IsWordByte(begin[-1]), false)) Found(id, tally);
+  }
+}
+
+template <int Pairs>
+std::size_t CContentChecks::NextPair(const unsigned char* bytes, std::size_t pos, std::size_t size) const {
+#if defined(__SSE2__)
+  __m128i first[Pairs];
+  __m128i second[Pairs];
+  for (int i = 0; i < Pairs; ++i) {
+    first[i] = _mm_set1_epi8(static_cast<char>(m_pairFirst[i]));
+    second[i] = _mm_set1_epi8(static_cast<char>(m_pairSecond[i]));
+  }
+  // Sixteen places at a time, while their second bytes are in the window.
+  for (; pos + 17 <= size; pos += 16) {
+    const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + pos));
+    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + pos + 1));
+    __m128i hit = _mm_and_si128(_mm_cmpeq_epi8(here, first[0]), _mm_cmpeq_epi8(next, second[0]));
+    for (int i = 1; i < Pairs; ++i) {
+      hit = _mm_or_si128(hit, _mm_and_si128(_mm_cmpeq_epi8(here, first[i]), _mm_cmpeq_epi8(next, second[i])));
+    }
+    if (const auto mask = static_cast<unsigned>(_mm_movemask_epi8(hit)); mask != 0) {
+      return pos + static_cast<std::size_t>(__builtin_ctz(mask));
+    }
+  }
+#endif
+  for (; pos + 1 < size; ++pos) {
+    for (int i = 0; i < Pairs; ++i) {
+      if (bytes[pos] == m_pairFirst[i] && bytes[pos + 1] == m_pairSecond[i]) return pos;
+    }
+  }
+  return size;
+}
+
+std::size_t CContentChecks::NextStart(const unsigned char* bytes, std::size_t pos, std::size_t size) const {
+  switch (m_pairCount) {
+    case 1:
+      return NextPair<1>(bytes, pos, size);
+    case 2:
+      return NextPair<2>(bytes, pos, size);
+    case 3:
+      return NextPair<3>(bytes, pos, size);
+    case 4:
+      return NextPair<4>(bytes, pos, size);
+    default:
+      return m_anywhereFirst.FindFirst(bytes, pos, size);
+  }
+}
+
+void CContentChecks::ScoreAnywhere(std::string_view window, Tally& tally) const {
+  if ((m_anywhereChecks & ~tally.found) == 0) return;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(window.data());
+  const std::size_t size = window.size();
   int32_t state = 0;
-  const std::size_t size = text.size();
   for (std::size_t pos = 0; pos < size; ++pos) {
     if (state == 0) {
       // Most bytes begin no check at all.
-      while (pos < size && m_root[bytes[pos]] == 0) ++pos;
+      pos = NextStart(bytes, pos, size);
       if (pos == size) break;
-      state = m_root[bytes[pos]];
+      state = m_anywhere.root[bytes[pos]];
     } else {
       const unsigned char c = Fold(bytes[pos]);
       // Each byte goes one node deeper at most, so the failure steps of a
       // whole pass are at most its length.
-      int32_t next = Child(state, c);
+      int32_t next = m_anywhere.Child(state, c);
       while (next < 0 && state != 0) {
-        state = m_nodes[static_cast<std::size_t>(state)].fail;
-        next = state == 0 ? (m_root[bytes[pos]] == 0 ? -1 : m_root[bytes[pos]]) : Child(state, c);
+        state = m_anywhere.nodes[static_cast<std::size_t>(state)].fail;
+        next = state == 0 ? (m_anywhere.root[bytes[pos]] == 0 ? -1 : m_anywhere.root[bytes[pos]])
+                          : m_anywhere.Child(state, c);
       }
       state = next < 0 ? 0 : next;
     }
-    const Node& here = m_nodes[static_cast<std::size_t>(state)];
+    const Trie::Node& here = m_anywhere.nodes[static_cast<std::size_t>(state)];
     for (int32_t node = here.output >= 0 ? state : here.outLink; node >= 0;
-         node = m_nodes[static_cast<std::size_t>(node)].outLink) {
-      for (int32_t id = m_nodes[static_cast<std::size_t>(node)].output; id >= 0;
+         node = m_anywhere.nodes[static_cast<std::size_t>(node)].outLink) {
+      for (int32_t id = m_anywhere.nodes[static_cast<std::size_t>(node)].output; id >= 0;
            id = m_outputNext[static_cast<std::size_t>(id)]) {
-        const uint64_t bit = uint64_t{1} << id;
-        if (found & bit) continue;
-        const ContentCheck& check = m_checks[static_cast<std::size_t>(id)];
-        // Where the check's own text stands; the line feeds of its anchors
-        // are around it, and the head begins and ends with one, so both
-        // neighbours exist.
-        const std::size_t end = check.lineEnd ? pos : pos + 1;
+        const auto index = static_cast<std::size_t>(id);
+        if (tally.found >> index & 1) continue;
+        const ContentCheck& check = m_checks[index];
+        const std::size_t end = pos + 1;
         const std::size_t begin = end - check.text.size();
-        if (check.caseSensitive && std::memcmp(text.data() + begin, check.text.data(), check.text.size()) != 0) {
-          continue;
+        // The window is read in place, where lines still have their blanks
+        // at either end: a check that begins or ends with a blank must not
+        // take one of those.
+        if (IsBlank(check.text.front())) {
+          std::size_t before = begin;
+          while (before > 0 && IsBlank(window[before - 1])) --before;
+          if (before == 0 || window[before - 1] == '\n') continue;
         }
-        if (check.wholeWord && ((IsWordByte(bytes[begin]) && IsWordByte(bytes[begin - 1])) ||
-                                (IsWordByte(bytes[end - 1]) && IsWordByte(bytes[end])))) {
-          continue;
+        if (IsBlank(check.text.back())) {
+          std::size_t after = end;
+          while (after < size && (IsBlank(window[after]) || window[after] == '\r')) ++after;
+          if (after == size || window[after] == '\n') continue;
         }
-        found |= bit;
-        score += check.weight;
+        // Outside a line's characters stand blanks, line feeds or nothing:
+        // never a word byte, as in the lines the checks see.
+        if (Verified(index, bytes + begin, bytes + end, begin > 0 && IsWordByte(bytes[begin - 1]),
+                     end < size && IsWordByte(bytes[end]))) {
+          Found(index, tally);
+        }
       }
     }
-    if (found == all) break;
+    if (Done(tally)) break;
   }
-  return score;
+}
+
+namespace {
+
+// The line feeds among n <= 64 bytes, one bit each.
+uint64_t LineFeeds(const unsigned char* s, std::size_t n) {
+  uint64_t mask = 0;
+#if defined(__SSE2__)
+  if (n == 64) {
+    const __m128i feed = _mm_set1_epi8('\n');
+    for (int i = 0; i < 4; ++i) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 16 * i));
+      mask |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, feed)))) << (16 * i);
+    }
+    return mask;
+  }
+#endif
+  for (std::size_t i = 0; i < n; ++i) mask |= static_cast<uint64_t>(s[i] == '\n') << i;
+  return mask;
+}
+
+// Calls `each(line, size)` for every line of the window that holds more
+// than blanks, from its first character after the indentation to its line
+// feed, until it returns false.
+template <typename Each>
+void ForEachLine(std::string_view window, Each&& each) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(window.data());
+  const std::size_t size = window.size();
+  std::size_t begin = 0;
+  const auto Line = [&](std::size_t end) {
+    std::size_t first = begin;
+    begin = end + 1;
+    while (first < end && IsBlank(static_cast<char>(bytes[first]))) ++first;
+    return first == end || each(bytes + first, end - first);
+  };
+  for (std::size_t chunk = 0; chunk < size; chunk += 64) {
+    for (uint64_t feeds = LineFeeds(bytes + chunk, std::min<std::size_t>(64, size - chunk)); feeds != 0;
+         feeds &= feeds - 1) {
+      if (!Line(chunk + static_cast<std::size_t>(__builtin_ctzll(feeds)))) return;
+    }
+  }
+  if (begin < size) Line(size);
+}
+
+}  // namespace
+
+int32_t CContentChecks::Score(std::string_view head) const { return ScoreWindow(ContentWindow(head)); }
+
+int32_t CContentChecks::ScoreWindow(std::string_view window, int32_t enough) const {
+  Tally tally;
+  tally.enough = enough;
+  if (m_startsBySearch) {
+    // Each byte a start check begins with, where only blanks stand before
+    // it on its line.
+    const auto* bytes = reinterpret_cast<const unsigned char*>(window.data());
+    const std::size_t size = window.size();
+    for (std::size_t pos = m_startFirst.FindFirst(bytes, 0, size); pos < size && !Done(tally);
+         pos = m_startFirst.FindFirst(bytes, pos + 1, size)) {
+      std::size_t before = pos;
+      while (before > 0 && IsBlank(static_cast<char>(bytes[before - 1]))) --before;
+      if (before > 0 && bytes[before - 1] != '\n') continue;
+      if (!LineMayScore(bytes[pos], tally)) continue;
+      const void* feed = std::memchr(bytes + pos, '\n', size - pos);
+      const std::size_t end = feed ? static_cast<std::size_t>(static_cast<const unsigned char*>(feed) - bytes) : size;
+      ScoreLine(bytes + pos, end - pos, tally);
+    }
+  } else if (m_hasLineChecks) {
+    ForEachLine(window, [&](const unsigned char* line, std::size_t size) {
+      if (LineMayScore(line[0], tally)) ScoreLine(line, size, tally);
+      return !Done(tally);
+    });
+  }
+  if (!Done(tally)) ScoreAnywhere(window, tally);
+  return tally.score;
 }
 
 std::size_t ChooseByContent(std::span<const CContentChecks* const> candidates, std::string_view head) {
   if (candidates.size() < 2) return 0;
-  const CContentHead view(head);
+  // The later candidates first: the first keeps the file unless one of
+  // them scores above zero and above it, so it is scored only as far as
+  // it takes to know.
+  const std::string_view window = ContentWindow(head);
   std::size_t best = 0;
   int32_t bestScore = 0;
-  for (std::size_t i = 0; i < candidates.size(); ++i) {
+  for (std::size_t i = 1; i < candidates.size(); ++i) {
     if (!candidates[i]) continue;
-    const int32_t score = candidates[i]->Score(view);
-    if (score > bestScore) {
+    if (const int32_t score = candidates[i]->ScoreWindow(window); score > bestScore) {
       best = i;
       bestScore = score;
     }
   }
-  return best;
+  if (best == 0 || !candidates[0]) return best;
+  return candidates[0]->ScoreWindow(window, bestScore) >= bestScore ? 0 : best;
 }

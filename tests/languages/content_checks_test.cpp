@@ -23,7 +23,7 @@ std::shared_ptr<const CContentChecks> Built(std::vector<ContentCheck> checks) {
 
 int32_t ScoreOf(const std::vector<ContentCheck>& checks, std::string_view head) {
   const auto built = Built(checks);
-  return built ? built->Score(CContentHead(head)) : 0;
+  return built ? built->Score(head) : 0;
 }
 
 ContentCheck At(std::string text, int32_t weight, bool start, bool end, bool word = false, bool cased = true) {
@@ -115,7 +115,9 @@ TEST(ContentChecks, EachCheckCountsOnceWithItsWeight) {
 // alphabet, where overlapping and nested matches are the rule.
 TEST(ContentChecks, FindWhatAPlainSearchFinds) {
   std::mt19937 random(13);
-  const std::string alphabet = "aAb_ \n:";
+  // Blanks and carriage returns too: the checks see lines without them at
+  // either end, while the window is read in place.
+  const std::string alphabet = "aAb_ \n:#\t\r";
   const auto text = [&](std::size_t most) {
     std::string s;
     const std::size_t n = 1 + random() % most;
@@ -127,15 +129,20 @@ TEST(ContentChecks, FindWhatAPlainSearchFinds) {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
   };
-  for (int round = 0; round < 400; ++round) {
+  for (int round = 0; round < 3000; ++round) {
     std::vector<ContentCheck> checks;
     for (int i = 0, n = 1 + static_cast<int>(random() % 8); i < n; ++i) {
       std::string t;
-      do t = text(4);
-      while (t.find('\n') != std::string::npos || t.front() == ' ' || t.back() == ' ');
-      checks.push_back(At(t, 1 + i * 13, random() % 2, random() % 2, random() % 2, random() % 2));
+      ContentCheck check;
+      const int32_t weight = (random() % 4 == 0 ? -1 : 1) * (1 + i * 13);
+      do check = At(text(4), weight, random() % 2, random() % 2, random() % 2, random() % 2);
+      while (!ContentCheckProblem(check).empty());
+      checks.push_back(check);
     }
-    const std::string head = text(60);
+    // Now and then a head about as long as the window, which is read in
+    // blocks of 64 bytes and cut after its last whole line.
+    std::string head = text(60);
+    while (round % 7 == 0 && head.size() < kContentHeadBytes + 100) head += text(60);
     const std::string seen(CContentHead(head).Text());
     int32_t expected = 0;
     for (const ContentCheck& c : checks) {
@@ -153,6 +160,26 @@ TEST(ContentChecks, FindWhatAPlainSearchFinds) {
     }
     SCOPED_TRACE("round " + std::to_string(round));
     ASSERT_EQ(ScoreOf(checks, head), expected) << seen;
+
+    // Many candidates in one pass choose as their scores one by one say.
+    std::vector<std::shared_ptr<const CContentChecks>> built;
+    std::vector<const CContentChecks*> candidates;
+    std::size_t chosen = 0;
+    int32_t best = 0;
+    for (std::size_t i = 0, n = 1 + random() % 20; i < n; ++i) {
+      std::vector<ContentCheck> some;
+      for (const ContentCheck& c : checks) {
+        if (random() % 2) some.push_back(c);
+      }
+      built.push_back(some.empty() ? nullptr : Built(some));
+      candidates.push_back(built.back().get());
+      const int32_t score = built.back() ? built.back()->Score(head) : 0;
+      if (score > best) {
+        best = score;
+        chosen = i;
+      }
+    }
+    ASSERT_EQ(ChooseByContent(candidates, head), chosen) << seen;
   }
 }
 
@@ -186,7 +213,7 @@ TEST(ContentChecks, UnusableChecksAreRefusedWithTheirReason) {
   EXPECT_NE(CContentChecks::Build(std::vector<ContentCheck>(kMaxContentChecks, At("x", 1, false, false)), error),
             nullptr);
   EXPECT_EQ(CContentChecks::Build(std::vector<ContentCheck>(kMaxContentChecks, At("x", 1, false, false)), error)
-                ->Score(CContentHead("x")),
+                ->Score("x"),
             static_cast<int32_t>(kMaxContentChecks));
 }
 

@@ -263,7 +263,7 @@ LANGUAGES: list[Language] = [
     L(203, "c_header", "C/C++ Header", ["*.h", "*.hh", "*.hpp", "*.hxx", "*.h++", "*.inl", "*.ipp"],
       builtin="slash", **C_LIKE,
       fit="C and C++ headers rarely hold the raw strings that only the C++ grammar knows."),
-    L(204, "objective_c", "Objective-C", ["*.m"], builtin="slash", **C_LIKE,
+    L(204, "objective_c", "Objective-C", ["*.m", "*.h"], builtin="slash", **C_LIKE,
       fit="C's lexical rules; @\"...\" strings are an @ followed by a C string."),
     L(205, "objective_cpp", "Objective-C++", ["*.mm"], **CPP_LIKE),
     L(206, "arduino", "Arduino", ["*.ino"], **CPP_LIKE),
@@ -1198,6 +1198,8 @@ UNTICKED_WHY = {
 # here, winner first; the generator orders the tree (alphabetically
 # otherwise) so that each winner comes before the others.
 PRECEDENCE: list[tuple[list[str], str]] = [
+    (["c_header", "objective_c"],
+     "Most .h files are C and C++ headers; an Objective-C header is told by its content."),
     (["objective_c", "matlab", "octave", "mathematica", "mercury", "mumps"],
      "Objective-C has the most .m files (every iOS and macOS project); MATLAB comes next, then the "
      "languages that share its file type."),
@@ -1346,11 +1348,15 @@ SOURCEPAWN_CHECKS = [has("#include <sourcemod>", 5), has("public Plugin myinfo",
                      starts("#pragma newdecls", 4), starts("methodmap", 4, True), starts("stock", 3, True),
                      starts("native", 3, True), starts("forward", 3, True), has("_included", 3)]
 CONTENT_CHECKS = {
+    # *.h: a C or C++ header unless Objective-C's own constructs outweigh these.
+    "c_header": [starts("#include", 3), starts("#ifndef", 3), starts("#pragma once", 3), starts("#define", 1),
+                 starts('extern "C"', 3), starts("typedef", 1, True), starts("namespace", 3, True),
+                 starts("template", 3, True), starts("class", 2, True)],
     # *.m
     "objective_c": [starts("#import", 4), starts("#include", 3), starts("@interface", 4, True),
                     starts("@implementation", 4, True),
-                    starts("@protocol", 3, True), has("@property", 3, True), starts("@end", 2, True),
-                    has("@synthesize", 3, True), has("NSString", 2, True)],
+                    starts("@protocol", 3, True), starts("@property", 3, True), starts("@end", 2, True),
+                    starts("@synthesize", 3, True), has("NSString", 2, True)],
     "matlab": [starts("function", 3, True), starts("%", 2), starts("classdef", 4, True), whole_line("end", 1),
                has("disp(", 2), has("zeros(", 2), has("fprintf(", 1)],
     "octave": [starts("#", 1), has("endfunction", 4, True), has("endif", 3, True), has("endwhile", 3, True),
