@@ -41,7 +41,17 @@ class ByteSet {
   std::size_t FindFirst(const unsigned char* s, std::size_t pos, std::size_t n) const {
     if (m_count == 0) return n;
 #if defined(__SSE2__)
-    if (m_count <= 4) return FindVector<4>(s, pos, n);
+    switch (m_count) {
+      case 1:
+        return FindVector<1>(s, pos, n);
+      case 2:
+        return FindVector<2>(s, pos, n);
+      case 3:
+      case 4:
+        return FindVector<4>(s, pos, n);
+      default:
+        break;
+    }
     if (m_count <= kVectorBytes) return FindVector<kVectorBytes>(s, pos, n);
 #endif
     return FindTable(s, pos, n);

@@ -1,6 +1,5 @@
 #include "job/content_chooser.h"
 
-#include <algorithm>
 #include <array>
 
 #include "job/file_type_matcher.h"
@@ -15,18 +14,13 @@ unsigned Tail(unsigned char before, unsigned char last) {
 
 bool IsWild(char c) { return c == '*' || c == '?'; }
 
-// As the walk's pattern list match, on a view of the name.
-bool Accepts(const CFileTypeRule& rule, std::string_view name) {
-  const bool hasDot = name.find('.') != std::string_view::npos;
-  for (const std::string& pattern : rule.patterns) {
-    if (!pattern.empty() && pattern.back() == '.') {
-      // "name." stands for names without any extension.
-      if (!hasDot && CStringUtils::wildicmp(std::string_view(pattern).substr(0, pattern.size() - 1), name)) return true;
-    } else if (CStringUtils::wildicmp(pattern, name)) {
-      return true;
-    }
+// As the walk's pattern match, on a view of the name.
+bool Accepts(std::string_view pattern, std::string_view name) {
+  if (!pattern.empty() && pattern.back() == '.') {
+    // "name." stands for names without any extension.
+    return name.find('.') == std::string_view::npos && CStringUtils::wildicmp(pattern.substr(0, pattern.size() - 1), name);
   }
-  return false;
+  return CStringUtils::wildicmp(pattern, name);
 }
 
 }  // namespace
@@ -42,8 +36,8 @@ CContentChooser::CContentChooser(const CFileTypeRuleList& rules) {
   }
   if (m_rules.empty()) return;
   m_tails.assign(65536 / 64, 0);
-  for (const CFileTypeRule* rule : m_rules) {
-    std::vector<unsigned>& tails = m_ruleTails.emplace_back();
+  for (std::size_t index = 0; index < m_rules.size(); ++index) {
+    const CFileTypeRule* rule = m_rules[index];
     for (const std::string& pattern : rule->patterns) {
       std::string_view body(pattern);
       if (!body.empty() && body.back() == '.') body.remove_suffix(1);  // "name.": names without a dot
@@ -51,10 +45,10 @@ CContentChooser::CContentChooser(const CFileTypeRuleList& rules) {
         const unsigned tail = Tail(static_cast<unsigned char>(body[body.size() - 2]),
                                    static_cast<unsigned char>(body.back()));
         m_tails[tail / 64] |= uint64_t{1} << (tail % 64);
-        tails.push_back(tail);
+        m_patternsByTail[tail].emplace_back(index, pattern);
       } else {
         m_wildTails.emplace_back(body);
-        tails.push_back(kWildTail);
+        m_wildPatterns.emplace_back(index, pattern);
       }
     }
   }
@@ -73,7 +67,7 @@ bool CContentChooser::Shared(std::string_view name, const CFileTypeRule& first, 
                              ContentCandidates& out) const {
   if (m_rules.empty()) return false;
   bool maybe = false;
-  unsigned tail = kWildTail;
+  unsigned tail = 0;
   if (name.size() >= 2) {
     tail = Tail(static_cast<unsigned char>(name[name.size() - 2]), static_cast<unsigned char>(name.back()));
     maybe = (m_tails[tail / 64] >> (tail % 64)) & 1;
@@ -90,16 +84,18 @@ bool CContentChooser::Shared(std::string_view name, const CFileTypeRule& first, 
 
   out.first = &first;
   out.others.reset();
-  for (std::size_t i = 0; i <= lastIndex; ++i) {
-    if (m_position[i] <= firstPosition) continue;
-    if (i == lastIndex) {
-      out.others.set(i);
-      continue;
+  if (m_position[lastIndex] > firstPosition) out.others.set(lastIndex);
+  const auto TryAll = [&](const std::vector<RulePattern>& patterns) {
+    for (const auto& [i, pattern] : patterns) {
+      if (i < lastIndex && m_position[i] > firstPosition && !out.others.test(i) && Accepts(pattern, name)) {
+        out.others.set(i);
+      }
     }
-    const std::vector<unsigned>& tails = m_ruleTails[i];
-    const bool mayTake = std::any_of(tails.begin(), tails.end(), [&](unsigned t) { return t == tail || t == kWildTail; });
-    if (mayTake && Accepts(*m_rules[i], name)) out.others.set(i);
+  };
+  if (name.size() >= 2) {
+    if (const auto it = m_patternsByTail.find(tail); it != m_patternsByTail.end()) TryAll(it->second);
   }
+  TryAll(m_wildPatterns);
   return out.others.any();
 }
 

@@ -60,8 +60,10 @@ class CContentChooser {
   // them is shared by no rule with checks.
   std::vector<uint64_t> m_tails;
   std::vector<std::string> m_wildTails;
-  // The same per rule of m_rules (kWildTail for a pattern that ends in a
-  // wildcard), so that a shared name tries only the rules that may take it.
-  static constexpr unsigned kWildTail = 1u << 16;
-  std::vector<std::vector<unsigned>> m_ruleTails;
+  // The patterns of m_rules (with the rule's index) by their tails, and
+  // those that end in a wildcard: a shared name tries only the patterns
+  // that may take it.
+  using RulePattern = std::pair<std::size_t, std::string>;
+  std::unordered_map<unsigned, std::vector<RulePattern>> m_patternsByTail;
+  std::vector<RulePattern> m_wildPatterns;
 };

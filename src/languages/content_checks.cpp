@@ -272,11 +272,13 @@ void CContentChecks::Found(std::size_t id, Tally& tally) const {
 void CContentChecks::ScoreLine(const unsigned char* line, std::size_t size, Tally& tally) const {
   if (size == 0) return;
   // The line without its blanks and carriage return at the end, worked out
-  // only for the checks that need it: the others never reach into them.
+  // only for the checks that need it: the others never reach into them, nor
+  // past the line feed, which no check holds.
   std::size_t trimmed = std::string_view::npos;
   const auto Trimmed = [&] {
     if (trimmed == std::string_view::npos) {
-      trimmed = size;
+      const void* feed = std::memchr(line, '\n', size);
+      trimmed = feed ? static_cast<std::size_t>(static_cast<const unsigned char*>(feed) - line) : size;
       while (trimmed > 0 && (IsBlank(static_cast<char>(line[trimmed - 1])) || line[trimmed - 1] == '\r')) --trimmed;
     }
     return trimmed;
@@ -477,10 +479,7 @@ int32_t CContentChecks::ScoreWindow(std::string_view window, int32_t enough) con
       std::size_t before = pos;
       while (before > 0 && IsBlank(static_cast<char>(bytes[before - 1]))) --before;
       if (before > 0 && bytes[before - 1] != '\n') continue;
-      if (!LineMayScore(bytes[pos], tally)) continue;
-      const void* feed = std::memchr(bytes + pos, '\n', size - pos);
-      const std::size_t end = feed ? static_cast<std::size_t>(static_cast<const unsigned char*>(feed) - bytes) : size;
-      ScoreLine(bytes + pos, end - pos, tally);
+      if (LineMayScore(bytes[pos], tally)) ScoreLine(bytes + pos, size - pos, tally);
     }
   } else if (m_hasLineChecks) {
     ForEachLine(window, [&](const unsigned char* line, std::size_t size) {

@@ -97,8 +97,9 @@ class CContentChecks {
     const uint16_t node = m_starts.root[first];
     return node != 0 && (m_starts.nodes[node].below & ~tally.found) != 0;
   }
-  // One line of the window from its first character after the indentation
-  // to its line feed (its blanks and carriage return at the end included).
+  // One line of the window from its first character after the indentation;
+  // it ends at the first line feed of the `size` bytes, or after them (its
+  // blanks and carriage return at the end are still there).
   void ScoreLine(const unsigned char* line, std::size_t size, Tally& tally) const;
   // The checks tied to neither end of a line, over the whole window.
   void ScoreAnywhere(std::string_view window, Tally& tally) const;
