@@ -3,6 +3,7 @@
 #include <array>
 
 #include "job/file_type_matcher.h"
+#include "languages/content_checks.h"
 #include "platform/string_utils.h"
 
 namespace {
@@ -98,6 +99,9 @@ bool CContentChooser::Shared(std::string_view name, const CFileTypeRule& first, 
   TryAll(m_wildPatterns);
   return out.others.any();
 }
+
+static_assert(CFileTypeMatcher::kHeadBytes == kContentUtf16HeadBytes,
+              "the checks know a UTF-16 head that the reader filled, and so may go on");
 
 const CFileTypeRule* CContentChooser::Choose(const ContentCandidates& candidates, std::string_view head) const {
   if (!candidates.first) return nullptr;

@@ -9,6 +9,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "platform/utf16.h"
+
 namespace {
 
 unsigned char Fold(unsigned char c) { return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c; }
@@ -41,12 +43,12 @@ std::string ContentCheckProblem(const ContentCheck& check) {
   return {};
 }
 
-std::string_view ContentWindow(std::string_view head) {
+std::string_view ContentWindow(std::string_view head, bool goesOn) {
   // A byte order mark first, so that a head read with or without it
   // gives the same window.
   if (head.substr(0, 3) == "\xEF\xBB\xBF") head.remove_prefix(3);
   std::string_view window = head.substr(0, kContentHeadBytes);
-  if (head.size() > kContentHeadBytes) {
+  if (goesOn || head.size() > kContentHeadBytes) {
     // The last line may go on past the window: it is left out, so that any
     // longer head of the same file reads the same.
     const std::size_t lastBreak = window.rfind('\n');
@@ -55,8 +57,34 @@ std::string_view ContentWindow(std::string_view head) {
   return window;
 }
 
+std::string_view CContentText::Window(std::string_view head) {
+  const bool little = head.substr(0, 2) == "\xFF\xFE";
+  if (!little && head.substr(0, 2) != "\xFE\xFF") return ContentWindow(head);
+  // As the reader decodes the file for the counters, into as much UTF-8 as
+  // the window takes.
+  const bool big = !little;
+  std::size_t at = 2;
+  std::size_t size = 0;
+  while (at + 2 <= head.size() && size + 4 <= sizeof m_text) {
+    uint32_t c = Utf16Unit(head.data() + at, big);
+    at += 2;
+    if (IsHighSurrogate(c) && at + 2 <= head.size() && IsLowSurrogate(Utf16Unit(head.data() + at, big))) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (Utf16Unit(head.data() + at, big) - 0xDC00);
+      at += 2;
+    } else if (c >= 0xD800 && c < 0xE000) {
+      c = 0xFFFD;
+    }
+    size += PutUtf8(m_text + size, c);
+  }
+  // A head the reader filled, or one not all decoded, is of a file that
+  // may go on.
+  const bool goesOn = at + 2 <= head.size() || head.size() >= kContentUtf16HeadBytes;
+  return ContentWindow(std::string_view(m_text, size), goesOn);
+}
+
 CContentHead::CContentHead(std::string_view head) {
-  const std::string_view window = ContentWindow(head);
+  CContentText text;
+  const std::string_view window = text.Window(head);
   m_text[m_size++] = '\n';
   std::size_t pos = 0;
   while (pos < window.size()) {
@@ -464,7 +492,10 @@ void ForEachLine(std::string_view window, Each&& each) {
 
 }  // namespace
 
-int32_t CContentChecks::Score(std::string_view head) const { return ScoreWindow(ContentWindow(head)); }
+int32_t CContentChecks::Score(std::string_view head) const {
+  CContentText text;
+  return ScoreWindow(text.Window(head));
+}
 
 int32_t CContentChecks::ScoreWindow(std::string_view window, int32_t enough) const {
   Tally tally;
@@ -496,7 +527,8 @@ std::size_t ChooseByContent(std::span<const CContentChecks* const> candidates, s
   // The later candidates first: the first keeps the file unless one of
   // them scores above zero and above it, so it is scored only as far as
   // it takes to know.
-  const std::string_view window = ContentWindow(head);
+  CContentText text;
+  const std::string_view window = text.Window(head);
   std::size_t best = 0;
   int32_t bestScore = 0;
   for (std::size_t i = 1; i < candidates.size(); ++i) {

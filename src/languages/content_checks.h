@@ -39,9 +39,23 @@ std::string ContentCheckProblem(const ContentCheck& check);
 
 // The part of a head the checks read: after a UTF-8 byte order mark (if
 // any) at most kContentHeadBytes, cut after the last whole line when the
-// file goes on, so that a head of more than kContentHeadBytes gives the same
-// view as the file itself.
-std::string_view ContentWindow(std::string_view head);
+// file goes on (`goesOn`, or a head longer than that), so that any longer
+// head of the same file gives the same view.
+std::string_view ContentWindow(std::string_view head, bool goesOn = false);
+
+// A head of the UTF-16 files the counters decode (by their byte order mark)
+// is at most this long: the reader's first read.
+constexpr std::size_t kContentUtf16HeadBytes = 2 * kContentHeadBytes;
+
+// The window of a head as text: a head in UTF-16 with a byte order mark is
+// decoded into UTF-8 as the counters read it, any other is read in place.
+class CContentText {
+ public:
+  std::string_view Window(std::string_view head);
+
+ private:
+  char m_text[kContentHeadBytes + 4];
+};
 
 // The window as the checks see it, written out: each line without its
 // indentation, trailing blanks and carriage return, with a line feed before

@@ -13,6 +13,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "platform/utf16.h"
+
 namespace {
 
 // The UTF-8 byte order mark starts a file; it is not text of its first line.
@@ -263,41 +265,6 @@ bool CStdioExFile::StartUtf16(bool bigEndian) {
   return true;
 }
 
-namespace {
-
-std::size_t PutUtf8(char* out, uint32_t c) {
-  if (c < 0x80) {
-    out[0] = static_cast<char>(c);
-    return 1;
-  }
-  if (c < 0x800) {
-    out[0] = static_cast<char>(0xC0 | c >> 6);
-    out[1] = static_cast<char>(0x80 | (c & 0x3F));
-    return 2;
-  }
-  if (c < 0x10000) {
-    out[0] = static_cast<char>(0xE0 | c >> 12);
-    out[1] = static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    out[2] = static_cast<char>(0x80 | (c & 0x3F));
-    return 3;
-  }
-  out[0] = static_cast<char>(0xF0 | c >> 18);
-  out[1] = static_cast<char>(0x80 | (c >> 12 & 0x3F));
-  out[2] = static_cast<char>(0x80 | (c >> 6 & 0x3F));
-  out[3] = static_cast<char>(0x80 | (c & 0x3F));
-  return 4;
-}
-
-uint32_t Unit(const char* p, bool bigEndian) {
-  const auto a = static_cast<unsigned char>(p[0]);
-  const auto b = static_cast<unsigned char>(p[1]);
-  return static_cast<uint32_t>(bigEndian ? (a << 8 | b) : (b << 8 | a));
-}
-
-bool IsHighSurrogate(uint32_t c) { return c >= 0xD800 && c < 0xDC00; }
-bool IsLowSurrogate(uint32_t c) { return c >= 0xDC00 && c < 0xE000; }
-
-}  // namespace
 
 // Fills `out` as far as whole characters fit, so that a first read holds a
 // byte order mark whole; a surrogate pair split by a read waits for its
@@ -307,10 +274,10 @@ long CStdioExFile::DecodeUtf16(char* out, std::size_t room) {
   std::size_t produced = 0;
   for (;;) {
     while (m_rawBegin + 2 <= m_rawEnd && produced + 4 <= room) {
-      const uint32_t c = Unit(m_raw + m_rawBegin, big);
+      const uint32_t c = Utf16Unit(m_raw + m_rawBegin, big);
       if (IsHighSurrogate(c)) {
         if (m_rawBegin + 4 <= m_rawEnd) {
-          const uint32_t low = Unit(m_raw + m_rawBegin + 2, big);
+          const uint32_t low = Utf16Unit(m_raw + m_rawBegin + 2, big);
           if (IsLowSurrogate(low)) {
             produced += PutUtf8(out + produced, 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00));
             m_rawBegin += 4;
@@ -420,13 +387,13 @@ bool CStdioExFile::PeekRun(std::size_t offset, bool (*inRun)(unsigned char), std
           next = 0xEF;  // an odd last byte is U+FFFD
           return true;
         }
-        const uint32_t c = Unit(chunk + i, m_utf16 == 2);
+        const uint32_t c = Utf16Unit(chunk + i, m_utf16 == 2);
         char lead[4];
         uint32_t code = c;
         if (IsHighSurrogate(c)) {
           char after[2];
           const off_t there = at + static_cast<off_t>(i) + 2;
-          const bool pair = ::pread(m_fd, after, 2, there) == 2 && IsLowSurrogate(Unit(after, m_utf16 == 2));
+          const bool pair = ::pread(m_fd, after, 2, there) == 2 && IsLowSurrogate(Utf16Unit(after, m_utf16 == 2));
           code = pair ? 0x10000 : 0xFFFD;
         } else if (IsLowSurrogate(c)) {
           code = 0xFFFD;

@@ -114,6 +114,28 @@ TEST_F(CliContent, TheFirstLinesChooseAndTheSettingOrNoDetectLeaveItToTheName) {
   EXPECT_EQ(Files(RunApp({"--json", "--no-ignore", tree_}), tree_, false), chosen);
 }
 
+// Files saved as UTF-16 with a byte order mark (as some Windows tools save
+// SQL scripts and resource files) choose as their UTF-8 originals.
+TEST_F(CliContent, Utf16FilesChooseAsTheirText) {
+  const std::string copies = dir.MakeDir("utf16");
+  std::map<std::string, std::string> expected;
+  for (const auto& [relative, type] : chosen) {
+    const std::string text = ReadFile(tree_ + "/" + relative);
+    if (text.find_first_of("\x80\xFF") != std::string::npos) continue;  // ASCII fixtures only
+    for (const bool big : {false, true}) {
+      std::string utf16 = big ? "\xFE\xFF" : "\xFF\xFE";
+      for (const char c : text) utf16 += big ? std::string{'\0', c} : std::string{c, '\0'};
+      const std::string name = (big ? "be/" : "le/") + relative;
+      dir.Write("utf16/" + name, utf16);
+      expected[name] = type;
+    }
+  }
+  ASSERT_GT(expected.size(), 40u);
+  const CliRun run = RunApp({"--json", "--no-ignore", copies});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(Files(run, copies, false), expected);
+}
+
 TEST_F(CliContent, ARevisionChoosesAsItsCheckout) {
   GitOk(tree_, {"init", "-q"});
   GitOk(tree_, {"add", "-A", "-f"});

@@ -30,6 +30,27 @@ ContentCheck At(std::string text, int32_t weight, bool start, bool end, bool wor
   return ContentCheck{std::move(text), weight, start, end, word, cased};
 }
 
+// UTF-16 with its byte order mark, of code points (surrogates as given).
+std::string Utf16(const std::vector<uint32_t>& points, bool big) {
+  std::string out = big ? "\xFE\xFF" : "\xFF\xFE";
+  const auto Put = [&](uint32_t unit) {
+    const char hi = static_cast<char>(unit >> 8);
+    const char lo = static_cast<char>(unit & 0xFF);
+    out += big ? std::string{hi, lo} : std::string{lo, hi};
+  };
+  for (const uint32_t c : points) {
+    if (c >= 0x10000) {
+      Put(0xD800 + ((c - 0x10000) >> 10));
+      Put(0xDC00 + ((c - 0x10000) & 0x3FF));
+    } else {
+      Put(c);
+    }
+  }
+  return out;
+}
+
+std::vector<uint32_t> Points(std::string_view ascii) { return {ascii.begin(), ascii.end()}; }
+
 TEST(ContentHead, LinesLoseTheirBlanksAndTheLastLineOnlyWhenTheFileGoesOn) {
   const struct {
     std::string head;
@@ -160,6 +181,8 @@ TEST(ContentChecks, FindWhatAPlainSearchFinds) {
     }
     SCOPED_TRACE("round " + std::to_string(round));
     ASSERT_EQ(ScoreOf(checks, head), expected) << seen;
+    // The same text in UTF-16, as a file with its byte order mark.
+    ASSERT_EQ(ScoreOf(checks, Utf16(Points(head), round % 2)), expected) << seen;
 
     // Many candidates in one pass choose as their scores one by one say.
     std::vector<std::shared_ptr<const CContentChecks>> built;
@@ -244,6 +267,42 @@ TEST(ChooseByContent, HighestScoreAboveZeroElseTheFirst) {
   const CContentChecks* below[] = {nullptr, negative.get()};
   EXPECT_EQ(ChooseByContent(below, "x x x\n"), 0u);
   EXPECT_EQ(ChooseByContent({}, "x"), 0u);
+}
+
+// A UTF-16 head is read as the counters read its file: decoded, characters
+// beyond ASCII and broken surrogates included.
+TEST(ContentChecks, AUtf16HeadIsReadAsItsText) {
+  const std::vector<ContentCheck> checks = {At("#import", 4, true, false), At("@end", 2, true, true),
+                                            At("caf\xC3\xA9", 3, false, false, true)};
+  const std::vector<uint32_t> text = {0x1F600, ' ', 'c', 'a', 'f', 0xE9, '\n', '#', 'i', 'm', 'p', 'o', 'r',
+                                      't', ' ', 'x', '\n', 0xDC00, '\n', '@', 'e', 'n', 'd', '\r', '\n'};
+  for (const bool big : {false, true}) {
+    SCOPED_TRACE(big ? "big-endian" : "little-endian");
+    EXPECT_EQ(ScoreOf(checks, Utf16(text, big)), 9);
+    // An odd last byte is no character; a lone high surrogate is none either.
+    EXPECT_EQ(ScoreOf(checks, Utf16(text, big) + "x"), 9);
+    std::vector<uint32_t> cut(text.begin(), text.begin() + 6);
+    cut.push_back(0xD800);
+    EXPECT_EQ(ScoreOf(checks, Utf16(cut, big)), 3);
+    // Bytes that only look like UTF-16 further on are bytes.
+    EXPECT_EQ(ScoreOf(checks, "x" + Utf16(text, big)), 0);
+  }
+  // A long head in UTF-16 reads as the same head in UTF-8: a line the
+  // window cuts is left out of both.
+  for (const std::size_t before : {314u, 315u}) {
+    std::string ascii;
+    for (std::size_t i = 0; i < before; ++i) ascii += "line of text\n";
+    ascii += "#import x\n";
+    while (ascii.size() < kContentHeadBytes + 100) ascii += "line of text\n";
+    const int32_t score = before * 13 + 10 <= kContentHeadBytes ? 4 : 0;
+    EXPECT_EQ(ScoreOf(checks, ascii), score);
+    EXPECT_EQ(ScoreOf(checks, Utf16(Points(ascii), false)), score);
+    EXPECT_EQ(ScoreOf(checks, Utf16(Points(ascii), true).substr(0, kContentUtf16HeadBytes)), score);
+  }
+  // The reader's whole first read of a longer file ends inside a line.
+  const std::string cut = std::string(kContentHeadBytes - 17, 'x') + "\n#import " + std::string(40, 'y') + "\n";
+  EXPECT_EQ(ScoreOf(checks, cut), 0);
+  EXPECT_EQ(ScoreOf(checks, Utf16(Points(cut), false).substr(0, kContentUtf16HeadBytes)), 0);
 }
 
 // lang_grammar.xml keeps a language's checks through a load and a save, a
