@@ -82,6 +82,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   }
   FuzzCheck(built->Score(head) == expected, "the automaton finds what a plain search finds");
 
+  // The same text saved as UTF-16 reads the same.
+  if (head.size() < 2000 && std::all_of(head.begin(), head.end(), [](char c) { return (c & 0x80) == 0; })) {
+    std::string utf16 = "\xFF\xFE";
+    for (const char c : head) utf16 += std::string{c, '\0'};
+    FuzzCheck(built->Score(utf16) == expected, "a UTF-16 head reads as its text");
+  }
+
   const CContentChecks* candidates[] = {nullptr, built.get(), built.get()};
   const std::size_t chosen = ChooseByContent(candidates, head);
   FuzzCheck(chosen == (expected > 0 ? 1u : 0u), "the first of the best candidates above zero, else the first");
