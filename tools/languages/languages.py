@@ -585,7 +585,8 @@ LANGUAGES: list[Language] = [
       line=[c0("#")]),
     L(1316, "registry", "Windows Registry", ["*.reg"], checked=False,
       line=[c0(";")], escapes=["\\"], strings=[DQ],
-      note="Unticked: most .reg files are UTF-16, which is not read as text."),
+      note="Unticked: a .reg file is exported settings rather than code (counted as its text when ticked, "
+           "UTF-16 as regedit writes it included)."),
     L(1317, "crontab", "Crontab", ["crontab", "*.crontab", "*.cron"], line=[c0("#")]),
     L(1318, "ssh_config", "SSH Config", ["ssh_config", "sshd_config"], line=[c0("#")]),
     L(1319, "caddyfile", "Caddyfile", ["Caddyfile", "Caddyfile.*", "*.caddyfile"], line=SHELL_HASH),
