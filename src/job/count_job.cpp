@@ -40,6 +40,11 @@ struct RevisionTrees {
   std::vector<std::unique_ptr<CGitRevisionTree>> trees;
   std::vector<std::string> errors;
   std::vector<bool> opened;
+  // The first tree's blobs are counted ahead during the search on this many
+  // threads (none: not at all), as the count will count them.
+  int aheadThreads = 0;
+  const CLangGrammarRegistry* registry = nullptr;
+  int32_t mode = 0;
 };
 
 // One folder of the job; with countFilePaths a folder that names a regular
@@ -60,6 +65,10 @@ int WalkJobFolder(const CountJob& job, const CFileTypeMatcher& matcher, std::siz
     if (!revisions.opened[index]) {
       revisions.opened[index] = true;
       revisions.trees[index] = CGitRevisionTree::Open(folder, revision, revisions.errors[index]);
+      if (revisions.trees[index] && revisions.aheadThreads > 0) {
+        revisions.trees[index]->CountAhead(*revisions.registry, revisions.mode, revisions.aheadThreads);
+        revisions.aheadThreads = 0;
+      }
     }
     int result = EIO;
     if (revisions.trees[index]) {
@@ -605,8 +614,11 @@ int CountFileVisitor::Submit(const std::string& path, const CFileTypeRule* rule,
   }
   const FileStatistics* cached = nullptr;
   if (blob && !head) {
-    const auto it = m_blobCounts.find(KeyOf(*blob, rule->languageType));
-    if (it != m_blobCounts.end()) cached = &it->second;
+    cached = blob->counted;
+    if (!cached) {
+      const auto it = m_blobCounts.find(KeyOf(*blob, rule->languageType));
+      if (it != m_blobCounts.end()) cached = &it->second;
+    }
   }
   m_pool->Submit(path, rule, head, blob, cached);
   return m_nCount;
@@ -782,7 +794,13 @@ int CountWorkerProc(std::unique_ptr<CountJob> job, CountHost& host) {
   std::string message;
   std::unique_ptr<CWalkFilter> filter;
   if (job->walk.Active()) filter = std::make_unique<CWalkFilter>(job->walk);
+  const CLangGrammarRegistry& registry = job->registry ? *job->registry : CLangGrammarRegistry::GetInstance();
   RevisionTrees revisionTrees;
+  // The walk of the search is the only one that runs: the other threads the
+  // count may use count a revision's blobs meanwhile.
+  revisionTrees.aheadThreads = std::clamp(job->countThreads, 1, COUNT_THREADS_MAX) - 1;
+  revisionTrees.registry = &registry;
+  revisionTrees.mode = job->statisticsMode;
   // Indexed once for both phases; the files whose head decides point to it
   // until they are counted.
   const CFileTypeMatcher matcher(job->rules);
@@ -804,13 +822,13 @@ int CountWorkerProc(std::unique_ptr<CountJob> job, CountHost& host) {
 
   if (result < 0) {
     host.CountEnd(0);
+    revisionTrees.trees.clear();  // their threads may still count with the job's rules
     job.reset();
     return -1;
   }
 
   if (progress) progress->Searched(found);
 
-  const CLangGrammarRegistry& registry = job->registry ? *job->registry : CLangGrammarRegistry::GetInstance();
   // No more threads than files: the window holds a few files per thread.
   const int32_t threads = std::clamp(std::min(job->countThreads, found), 1, COUNT_THREADS_MAX);
   {
@@ -851,6 +869,7 @@ int CountWorkerProc(std::unique_ptr<CountJob> job, CountHost& host) {
 
   host.CountFinished(0);
   host.CountEnd(result);
+  revisionTrees.trees.clear();
   job.reset();
   return 0;
 }

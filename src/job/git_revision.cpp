@@ -1,15 +1,21 @@
 #include "job/git_revision.h"
 
 #include <git2.h>
+#include <pthread.h>
 #include <sys/stat.h>
 
+#include <array>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <limits>
+#include <new>
 #include <optional>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 
@@ -92,6 +98,169 @@ bool JoinTarget(std::string_view folder, std::string_view target, std::string& o
   return true;
 }
 
+// Blobs of a revision counted on threads of their own while a walk that
+// reads none goes on. The walk adds each blob it visits with a rule, in its
+// order; the next walk of the same tree visits the same blobs in the same
+// order and takes the counts made by then. Entries are written by the
+// walking thread before they are published and by one counting thread each
+// after, so no lock is needed.
+class AheadCounts {
+ public:
+  AheadCounts(std::string gitdir, const CLangGrammarRegistry& registry, int32_t mode, int threads)
+      : m_gitdir(std::move(gitdir)), m_registry(registry), m_mode(mode) {
+    for (int i = 0; i < threads; ++i) {
+      try {
+        m_threads.emplace_back(&AheadCounts::Run, this, i == 0);
+      } catch (const std::system_error&) {
+        break;  // fewer threads count ahead; the count itself needs none of them
+      }
+    }
+  }
+
+  ~AheadCounts() {
+    Stop();
+    for (std::thread& thread : m_threads) thread.join();
+  }
+
+  AheadCounts(const AheadCounts&) = delete;
+  AheadCounts& operator=(const AheadCounts&) = delete;
+
+  bool Running() const { return !m_threads.empty(); }
+  std::size_t Published() const { return m_published.load(std::memory_order_acquire); }
+  std::size_t Counted() const { return m_counted.load(std::memory_order_acquire); }
+
+  // The walk that counts ahead: the blob `oid` (hex) is visited with `rule`.
+  void Add(const std::string& oid, const CFileTypeRule& rule) {
+    if (m_adding == kMaxEntries || m_adding - m_claimed.load(std::memory_order_relaxed) >= kMaxWaiting) {
+      m_full = true;  // in order or not at all: the next walk matches them one by one
+    }
+    if (m_full || oid.size() != kHex) return;
+    const std::size_t chunk = m_adding / kChunk;
+    if (!m_chunks[chunk]) m_chunks[chunk] = std::make_unique<Entry[]>(kChunk);
+    Entry& entry = At(m_adding);
+    oid.copy(entry.oid.data(), kHex);
+    entry.rule = &rule;
+    ++m_adding;
+    if (m_adding % kPublishEvery == 0) Publish();
+  }
+
+  // The walk that counts ahead has ended.
+  void Publish() {
+    m_published.store(m_adding, std::memory_order_release);
+    Wake();
+  }
+
+  // Nothing more is counted ahead; a count under way still ends.
+  void Stop() {
+    m_stopping.store(true);
+    Wake();
+  }
+
+  // The next walk, blob by blob in the same order: the counts of this blob
+  // under this rule, if they were made.
+  const FileStatistics* Next(const std::string& oid, const CFileTypeRule& rule) {
+    if (m_taking >= m_published.load(std::memory_order_acquire)) return nullptr;
+    const Entry& entry = At(m_taking++);
+    if (entry.rule != &rule || oid.size() != kHex || oid.compare(0, kHex, entry.oid.data(), kHex) != 0) {
+      m_taking = SIZE_MAX;  // the walks part: nothing after this matches either
+      return nullptr;
+    }
+    return entry.state.load(std::memory_order_acquire) == kCounted ? &entry.counts : nullptr;
+  }
+
+ private:
+  static constexpr std::size_t kHex = 40;
+  static constexpr std::size_t kChunk = 4096;
+  static constexpr std::size_t kChunks = 256;
+  static constexpr std::size_t kMaxEntries = kChunk * kChunks;
+  // Blobs added but not yet taken up: the walk outruns the counting by far,
+  // and entries the threads never reach are memory for nothing.
+  static constexpr std::size_t kMaxWaiting = std::size_t{1} << 15;
+  static constexpr std::size_t kPublishEvery = 32;
+  static constexpr uint8_t kCounted = 1;
+  static constexpr uint8_t kNotCounted = 2;
+
+  struct Entry {
+    std::array<char, kHex> oid{};
+    const CFileTypeRule* rule = nullptr;
+    FileStatistics counts;
+    std::atomic<uint8_t> state{0};
+  };
+
+  Entry& At(std::size_t index) const { return m_chunks[index / kChunk][index % kChunk]; }
+
+  // The oldest blob published that no thread has taken; false when stopping.
+  bool Claim(std::size_t& index) {
+    for (;;) {
+      // Read before looking for work: a wake after the look changes it.
+      const uint32_t wakes = m_wakes.load(std::memory_order_acquire);
+      if (m_stopping.load(std::memory_order_acquire)) return false;
+      const std::size_t published = m_published.load(std::memory_order_acquire);
+      std::size_t claimed = m_claimed.load(std::memory_order_relaxed);
+      if (claimed < published) {
+        if (m_claimed.compare_exchange_weak(claimed, claimed + 1, std::memory_order_acq_rel)) {
+          index = claimed;
+          return true;
+        }
+        continue;
+      }
+      m_wakes.wait(wakes, std::memory_order_acquire);
+    }
+  }
+
+  void Wake() {
+    m_wakes.fetch_add(1, std::memory_order_release);
+    m_wakes.notify_all();
+  }
+
+  void Run(bool first) {
+    pthread_setname_np(pthread_self(), "tallyfox-count");
+    if (first) {
+      // The others wait for it in their first read.
+      std::string ignored;  // the read that needs the store names the problem
+      m_store = gitobjects::CGitObjectStore::Shared(m_gitdir, ignored);
+    }
+    BlobRef ref{m_gitdir, std::string()};
+    std::size_t index = 0;
+    while (Claim(index)) {
+      Entry& entry = At(index);
+      ref.oid.assign(entry.oid.data(), kHex);
+      uint8_t state = kNotCounted;
+      try {
+        bool readable = false;
+        // A blob that cannot be read is counted again where its failure is told.
+        std::unique_ptr<FileStatistics> record =
+            CountOneBlob(std::string(), ref, *entry.rule, m_registry, m_mode, &readable);
+        if (record && readable) {
+          entry.counts = std::move(*record);
+          state = kCounted;
+        }
+      } catch (const std::bad_alloc&) {
+        // Counted again where it is visited, which tells of the shortage.
+      }
+      entry.state.store(state, std::memory_order_release);
+      if (state == kCounted) m_counted.fetch_add(1, std::memory_order_release);
+    }
+  }
+
+  const std::string m_gitdir;
+  const CLangGrammarRegistry& m_registry;
+  const int32_t m_mode;
+  std::unique_ptr<Entry[]> m_chunks[kChunks];
+  std::size_t m_adding = 0;  // the walking thread's alone
+  bool m_full = false;
+  std::size_t m_taking = 0;  // the next walk's alone
+  std::atomic<std::size_t> m_published{0};
+  std::atomic<std::size_t> m_claimed{0};
+  std::atomic<std::size_t> m_counted{0};
+  std::atomic<bool> m_stopping{false};
+  std::atomic<uint32_t> m_wakes{0};
+  std::vector<std::thread> m_threads;
+  // Held for as long as the tree, beyond the count's own threads: the last
+  // of them to end would free it while the count waits.
+  std::shared_ptr<const gitobjects::CGitObjectStore> m_store;
+};
+
 }  // namespace
 
 struct CGitRevisionTree::Impl {
@@ -101,9 +270,24 @@ struct CGitRevisionTree::Impl {
   std::string fileName;  // the single file's name
   std::string fileOid;
   std::string fileFolder;  // the folder holding it, below the root
+  std::unique_ptr<AheadCounts> ahead;
+  bool aheadWalked = false;  // the walk that counts ahead is over
 };
 
 CGitRevisionTree::~CGitRevisionTree() = default;
+
+void CGitRevisionTree::CountAhead(const CLangGrammarRegistry& registry, int32_t mode, int threads) {
+  Impl& impl = *m_impl;
+  if (impl.ahead || threads <= 0 || !impl.folder.ptr) return;
+  impl.ahead = std::make_unique<AheadCounts>(m_gitdir, registry, mode, threads);
+  if (!impl.ahead->Running()) impl.ahead.reset();
+}
+
+void CGitRevisionTree::AheadProgress(std::size_t& added, std::size_t& counted) const {
+  const AheadCounts* ahead = m_impl->ahead.get();
+  added = ahead ? ahead->Published() : 0;
+  counted = ahead ? ahead->Counted() : 0;
+}
 
 std::unique_ptr<CGitRevisionTree> CGitRevisionTree::Open(const std::string& path, const std::string& rev,
                                                          std::string& error) {
@@ -289,6 +473,25 @@ int CGitRevisionTree::Walk(const std::string& displayRoot, const CFileTypeRuleLi
     return result < 0 ? result : 0;
   }
 
+  // The walk after the one that counted ahead takes its counts; the
+  // threads stop, so that they leave the processors to the count.
+  AheadCounts* const adding = impl.ahead && !impl.aheadWalked ? impl.ahead.get() : nullptr;
+  AheadCounts* const taking = impl.ahead && impl.aheadWalked ? impl.ahead.get() : nullptr;
+  if (taking) {
+    taking->Stop();
+    brindle::Trace("Git revision %s: %zu of %zu blobs counted ahead\n", m_commit.c_str(), taking->Counted(),
+                   taking->Published());
+  }
+  struct AheadWalked {
+    Impl& impl;
+    AheadCounts* adding;
+    ~AheadWalked() {
+      if (!adding) return;
+      adding->Publish();
+      impl.aheadWalked = true;
+    }
+  } aheadWalked{impl, adding};
+
   struct Queued {
     Tree tree;
     std::string below;     // below the counted folder: "" or "a/b/"
@@ -345,6 +548,9 @@ int CGitRevisionTree::Walk(const std::string& displayRoot, const CFileTypeRuleLi
       // extension only when it is executable.
       if (!rule && match.head.executableOnly && mode != GIT_FILEMODE_BLOB_EXECUTABLE) continue;
       path.assign(base).append(current.below).append(name);
+      blob.counted = nullptr;
+      if (rule && adding) adding->Add(blob.oid, *rule);
+      if (rule && taking) blob.counted = taking->Next(blob.oid, *rule);
       const int result =
           rule ? visitor.VisitContent(path, *rule, blob) : visitor.VisitPendingContent(path, match.head, blob);
       if (result < 0) {

@@ -19,6 +19,9 @@ struct HeadQuery;
 struct BlobRef {
   std::string gitdir;  // the repository's .git folder
   std::string oid;     // the blob's object name (hex)
+  // Its counts under the rule it is visited with, made while the walk before
+  // went on (CGitRevisionTree::CountAhead), without a path; null when none.
+  const FileStatistics* counted = nullptr;
 };
 
 // The tree of one commit at one folder, read from the repository's objects
@@ -49,6 +52,19 @@ class CGitRevisionTree {
   int Walk(const std::string& displayRoot, const CFileTypeRuleList& rules, bool includeSubfolders,
            FileVisitor& visitor, CancelPoll& poll, CWalkFilter* filter, std::string& error,
            const CFileTypeMatcher* matcher = nullptr);
+
+  // Counts the blobs the next Walk visits with a rule on up to `threads`
+  // threads of their own, while that walk goes on: the walk of a search,
+  // which reads no blob, leaves the processors idle. The Walk after it hands
+  // the blobs counted by then to VisitContent with their counts
+  // (BlobRef::counted); the others, and every blob whose head decides its
+  // rule or that could not be read, go as before. Nothing is counted ahead
+  // beyond a bound in memory. `registry` and the rules of the walks must
+  // outlive the tree: its threads end only with it.
+  void CountAhead(const CLangGrammarRegistry& registry, int32_t mode, int threads);
+  // Blobs the walk that counts ahead handed on so far, and how many of them
+  // are counted; both 0 when nothing is counted ahead.
+  void AheadProgress(std::size_t& added, std::size_t& counted) const;
 
   // The commit's object name (hex) and the folder below the work tree's root.
   const std::string& CommitId() const { return m_commit; }
