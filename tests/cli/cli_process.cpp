@@ -48,6 +48,9 @@ CliRun RunCli(const CliLaunch& launch) {
   // With a terminal for standard error (or output), the pipe collects nothing
   // but keeps the reading loop uniform.
   Check(posix_spawn_file_actions_adddup2(&actions, onTerminal(2) ? launch.terminalSlave : errPipe[1], 2), "adddup2");
+  if (!launch.workingDir.empty()) {
+    Check(posix_spawn_file_actions_addchdir_np(&actions, launch.workingDir.c_str()), "addchdir");
+  }
 
   std::vector<std::string> argvStrings;
   argvStrings.push_back(launch.program.empty() ? CliPath() : launch.program);

@@ -23,6 +23,7 @@ struct CliLaunch {
   // "NAME=value" entries that replace or add to this process's environment;
   // "NAME" alone removes the variable.
   std::vector<std::string> env;
+  std::string workingDir;  // when set, the program starts in this folder
   // When set, standard error is this terminal (closed here once the process
   // runs) and its master side is read into CliRun::terminal.
   int terminalSlave = -1;

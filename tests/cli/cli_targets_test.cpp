@@ -7,6 +7,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -156,6 +157,55 @@ TEST_F(CliTree, ControlAndDirectionCharactersNeverReachATerminal) {
                                      "--by-file", older, tree});
   EXPECT_NE(diff.terminal.find("clear.c"), std::string::npos) << diff.terminal << diff.err;
   for (const std::string& bytes : forbidden) EXPECT_EQ(diff.terminal.find(bytes), std::string::npos) << diff.terminal;
+}
+
+}  // namespace
+}  // namespace cli_test
+
+namespace cli_test {
+namespace {
+
+// The program never looks for its libraries in the folder it starts in (an
+// empty entry of a search path means that folder): counting a folder that
+// holds a library named as one of them loads only the system's. For each
+// program, its libraries' names are those the dynamic loader lists for it.
+TEST_F(CliTree, ALibraryInTheFolderItStartsInIsNeverLoaded) {
+  std::vector<std::string> programs = {CliPath()};
+#ifdef TALLYFOX_APP_PATH
+  programs.push_back(TALLYFOX_APP_PATH);
+#endif
+  const std::string planted = ReadFile(TALLYFOX_PLANTED_LIBRARY);
+  ASSERT_FALSE(planted.empty());
+  const std::string work = dir.MakeDir("work");
+  dir.Write("work/a.c", "int x;\n");
+  for (const std::string& program : programs) {
+    SCOPED_TRACE(program);
+    CliLaunch list;
+    list.program = program;
+    list.env = {"LD_TRACE_LOADED_OBJECTS=1"};
+    const CliRun listed = RunCli(list);
+    ASSERT_EQ(listed.status, 0) << listed.err;
+    std::vector<std::string> names;
+    std::istringstream lines(listed.out);
+    for (std::string line; std::getline(lines, line);) {
+      const std::size_t arrow = line.find(" => /");
+      if (arrow == std::string::npos) continue;
+      const std::size_t begin = line.find_first_not_of(" \t");
+      names.push_back(line.substr(begin, arrow - begin));
+    }
+    ASSERT_GT(names.size(), 3u) << listed.out;
+    for (const std::string& name : names) dir.Write("work/" + name, planted);
+
+    CliLaunch run;
+    run.program = program;
+    run.workingDir = work;
+    run.env = {"TALLYFOX_PLANTED_MARK=" + (dir / "loaded"), "QT_QPA_PLATFORM=offscreen"};
+    run.args = {"--version"};
+    if (program == CliPath()) run.args = {"-q", "."};
+    const CliRun ran = RunCli(run);
+    EXPECT_EQ(ran.status, 0) << ran.err;
+    EXPECT_NE(::access((dir / "loaded").c_str(), F_OK), 0) << "a library of the folder was loaded";
+  }
 }
 
 }  // namespace
