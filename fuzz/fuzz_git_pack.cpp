@@ -38,16 +38,25 @@ void ReadPack(const uint8_t* bytes, size_t size) {
   const size_t count = only.ObjectCount() < 64 ? only.ObjectCount() : 64;
   for (size_t i = 0; i < count; ++i) {
     for (const size_t limit : {SIZE_MAX, size_t{16}}) {
-      gitobjects::Bytes out;
-      gitobjects::ObjectType type = gitobjects::ObjectType::None;
-      std::string why;
-      const auto result = reader.Read(only.OidAt(i), type, out, why, limit);
-      if (result == gitobjects::CGitObjectReader::Result::Ok) {
-        FuzzCheck(type != gitobjects::ObjectType::None, "an object read has a type");
-        FuzzCheck(out.size() <= limit, "a head stays within its limit");
-      } else if (result == gitobjects::CGitObjectReader::Result::Damaged) {
-        FuzzCheck(!why.empty(), "a damaged object is named");
-      }  // Missing: an index out of order finds nothing, and so says nothing
+      // Whole objects also as the cache of bases keeps them.
+      for (const bool takeKept : {false, true}) {
+        if (takeKept && limit != SIZE_MAX) continue;
+        gitobjects::Bytes out;
+        gitobjects::ObjectType type = gitobjects::ObjectType::None;
+        gitobjects::CDeltaBaseCache::Shared kept;
+        std::string why;
+        const auto result = reader.Read(only.OidAt(i), type, out, why, limit, takeKept ? &kept : nullptr);
+        if (result == gitobjects::CGitObjectReader::Result::Ok) {
+          FuzzCheck(type != gitobjects::ObjectType::None, "an object read has a type");
+          FuzzCheck(out.size() <= limit, "a head stays within its limit");
+          FuzzCheck(!kept || (out.empty() && kept->type == type), "a kept object comes alone, with its type");
+        } else {
+          FuzzCheck(!kept, "a failed read keeps nothing");
+          if (result == gitobjects::CGitObjectReader::Result::Damaged) {
+            FuzzCheck(!why.empty(), "a damaged object is named");
+          }  // Missing: an index out of order finds nothing, and so says nothing
+        }
+      }
     }
   }
 }

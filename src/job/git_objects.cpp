@@ -676,6 +676,16 @@ bool CGitObjectReader::Inflate(const uint8_t* in, std::size_t inSize, Bytes& out
   return step == ZStream::Step::Ended && out.size() == size;
 }
 
+namespace {
+
+// A kept object, or one another thread is making (waited for); never a claim.
+CDeltaBaseCache::Shared FindMade(CDeltaBaseCache& cache, uint64_t key) {
+  bool claimed = false;
+  return cache.Find(key, false, true, claimed);
+}
+
+}  // namespace
+
 uint64_t CGitObjectReader::Key(const CGitPack& pack, uint64_t offset) const {
   uint64_t index = 0;
   const auto& packs = m_store->Packs();
@@ -684,10 +694,12 @@ uint64_t CGitObjectReader::Key(const CGitPack& pack, uint64_t offset) const {
 }
 
 CGitObjectReader::Result CGitObjectReader::Read(const uint8_t* oid, ObjectType& type, Bytes& out,
-                                                std::string& why, std::size_t limit) {
+                                                std::string& why, std::size_t limit,
+                                                CDeltaBaseCache::Shared* kept) {
+  if (kept) kept->reset();
   Located where;
   if (Locate(oid, where)) {
-    const Result result = ReadPacked(*where.pack, where.offset, type, out, why, limit);
+    const Result result = ReadPacked(*where.pack, where.offset, type, out, why, limit, kept);
     if (result == Result::Damaged) why += " (object " + Hex(oid) + ")";
     return result;
   }
@@ -696,7 +708,8 @@ CGitObjectReader::Result CGitObjectReader::Read(const uint8_t* oid, ObjectType& 
 
 CGitObjectReader::Result CGitObjectReader::ReadPacked(const CGitPack& firstPack, uint64_t firstOffset,
                                                       ObjectType& type, Bytes& out, std::string& why,
-                                                      std::size_t limit) {
+                                                      std::size_t limit, CDeltaBaseCache::Shared* kept) {
+  if (kept) kept->reset();
   struct Step {
     const CGitPack* pack;
     uint64_t offset;
@@ -731,6 +744,19 @@ CGitObjectReader::Result CGitObjectReader::ReadPacked(const CGitPack& firstPack,
     claims.erase(it);
     cache.Offer(key, object);
   };
+  // An object kept for the deltas on it goes to the caller as it is kept.
+  const auto hand = [&](const CDeltaBaseCache::Shared& object) {
+    type = object->type;
+    out.clear();
+    if (kept) {
+      *kept = object;
+    } else {
+      out.assign(object->bytes.data(), std::min(object->bytes.size(), limit));
+    }
+    return Result::Ok;
+  };
+  // The object asked for, whole, may be a base others need too.
+  const bool firstIsBase = limit == SIZE_MAX && firstPack.IsBase(firstOffset);
   for (int depth = 0; !base; ++depth) {
     if (depth > kMaxChain) return damaged("a chain of more than " + std::to_string(kMaxChain) + " deltas");
     bool claimed = false;
@@ -765,6 +791,9 @@ CGitObjectReader::Result CGitObjectReader::ReadPacked(const CGitPack& firstPack,
       if (back == 0 || back > offset) return damaged("a delta base before the start of the pack");
       const auto data = static_cast<uint64_t>(p - pack->Data());
       if (size > MaxInflated(end - data)) return damaged("a delta larger than the pack can hold");
+      if (chain.empty() && firstIsBase) {
+        if (const CDeltaBaseCache::Shared known = FindMade(cache, Key(*pack, offset))) return hand(known);
+      }
       chain.push_back({pack, offset, data, size, claimed});
       offset -= back;
     } else if (kind == 7) {  // a delta on an object named by its id
@@ -773,6 +802,9 @@ CGitObjectReader::Result CGitObjectReader::ReadPacked(const CGitPack& firstPack,
       p += kOidBytes;
       const auto data = static_cast<uint64_t>(p - pack->Data());
       if (size > MaxInflated(end - data)) return damaged("a delta larger than the pack can hold");
+      if (chain.empty() && firstIsBase) {
+        if (const CDeltaBaseCache::Shared known = FindMade(cache, Key(*pack, offset))) return hand(known);
+      }
       chain.push_back({pack, offset, data, size, claimed});
       Located where;
       if (Locate(baseOid, where)) {
@@ -802,23 +834,24 @@ CGitObjectReader::Result CGitObjectReader::ReadPacked(const CGitPack& firstPack,
         const uint64_t key = shared ? Key(*pack, offset) : 0;
         bool mine = false;
         if (shared) {
-          if (const CDeltaBaseCache::Shared known = cache.Find(key, true, true, mine)) {
-            type = known->type;
-            out.assign(known->bytes.data(), known->bytes.size());
-            return Result::Ok;
-          }
+          if (const CDeltaBaseCache::Shared known = cache.Find(key, true, true, mine)) return hand(known);
           if (mine) claims.push_back(key);
         }
-        if (!Inflate(p, static_cast<std::size_t>(end - data), out, static_cast<std::size_t>(size), limit)) {
+        if (!mine) {
+          if (!Inflate(p, static_cast<std::size_t>(end - data), out, static_cast<std::size_t>(size), limit)) {
+            return damaged("a compressed object that does not inflate to its size");
+          }
+          return Result::Ok;
+        }
+        // Made once, for the cache and the caller alike.
+        auto made = std::make_shared<CDeltaBaseCache::Object>();
+        made->type = type;
+        if (!Inflate(p, static_cast<std::size_t>(end - data), made->bytes, static_cast<std::size_t>(size),
+                     SIZE_MAX)) {
           return damaged("a compressed object that does not inflate to its size");
         }
-        if (mine) {
-          auto copy = std::make_shared<CDeltaBaseCache::Object>();
-          copy->type = type;
-          copy->bytes.assign(out.data(), out.size());
-          offer(key, copy);
-        }
-        return Result::Ok;
+        offer(key, made);
+        return hand(made);
       }
       auto whole = std::make_shared<CDeltaBaseCache::Object>();
       whole->type = type;
@@ -844,6 +877,20 @@ CGitObjectReader::Result CGitObjectReader::ReadPacked(const CGitPack& firstPack,
       return damaged("a compressed delta that does not inflate to its size");
     }
     std::string reason;
+    if (i == 0 && firstIsBase) {
+      // Offered only now: claimed while the chain was made, others could
+      // have waited on this thread in a circle.
+      const uint64_t key = Key(*pack, offset);
+      bool mine = false;
+      if (const CDeltaBaseCache::Shared known = cache.Find(key, true, false, mine)) return hand(known);
+      if (mine) claims.push_back(key);
+      auto made = std::make_shared<CDeltaBaseCache::Object>();
+      made->type = type;
+      if (!ApplyDelta(base->bytes, m_delta, made->bytes, reason)) return damaged(reason);
+      offer(key, made);
+      if (m_delta.capacity() > kKeptScratch) m_delta.Release();
+      return hand(made);
+    }
     if (i == 0) {
       // The last one straight into `out`: its memory stays the caller's.
       if (!ApplyDelta(base->bytes, m_delta, out, reason)) return damaged(reason);

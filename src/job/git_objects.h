@@ -221,11 +221,14 @@ class CGitObjectReader {
   // object stored whole may stop after `limit` bytes (a head to look at;
   // its checksum is then not seen). Missing when no pack and no loose file
   // holds it; Damaged with `why` naming the pack or file and the fault.
+  // With `kept` given, an object read whole that deltas are made on comes
+  // back there, as the cache of bases keeps it, and `out` stays empty: the
+  // bytes are not copied.
   Result Read(const uint8_t* oid, ObjectType& type, Bytes& out, std::string& why,
-              std::size_t limit = SIZE_MAX);
+              std::size_t limit = SIZE_MAX, CDeltaBaseCache::Shared* kept = nullptr);
   // The object at `offset` of `pack` (tests and fuzzing).
   Result ReadPacked(const CGitPack& pack, uint64_t offset, ObjectType& type, Bytes& out, std::string& why,
-                    std::size_t limit = SIZE_MAX);
+                    std::size_t limit = SIZE_MAX, CDeltaBaseCache::Shared* kept = nullptr);
 
   const CGitObjectStore& Store() const { return *m_store; }
 

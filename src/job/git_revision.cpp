@@ -424,8 +424,11 @@ bool ResolveLink(git_repository* repo, git_tree* root, std::string folder, const
 }
 
 // The bytes of a blob, at most `limit` of them; false with the reason.
+// With `kept`, a blob the cache of delta bases keeps may come back there
+// instead (`bytes` then stays empty).
 bool ReadBlobBytes(const BlobRef& ref, gitobjects::Bytes& bytes, std::string& why,
-                   std::size_t limit = std::numeric_limits<std::size_t>::max());
+                   std::size_t limit = std::numeric_limits<std::size_t>::max(),
+                   gitobjects::CDeltaBaseCache::Shared* kept = nullptr);
 
 // The rule a blob's first bytes choose, as for a file on disk whose name
 // decides nothing or is shared. A blob that cannot be read keeps the rule
@@ -575,7 +578,9 @@ class ThreadObjects {
     }
   }
 
-  bool Read(const BlobRef& ref, gitobjects::Bytes& bytes, std::string& why, std::size_t limit) {
+  bool Read(const BlobRef& ref, gitobjects::Bytes& bytes, std::string& why, std::size_t limit,
+            gitobjects::CDeltaBaseCache::Shared* kept) {
+    if (kept) kept->reset();
     uint8_t oid[gitobjects::kOidBytes];
     if (!gitobjects::ParseOid(ref.oid, oid)) {
       why = "'" + ref.oid + "' is not an object id";
@@ -589,9 +594,10 @@ class ThreadObjects {
     }
     if (entry.reader) {
       gitobjects::ObjectType type = gitobjects::ObjectType::None;
-      switch (entry.reader->Read(oid, type, bytes, why, limit)) {
+      switch (entry.reader->Read(oid, type, bytes, why, limit, kept)) {
         case gitobjects::CGitObjectReader::Result::Ok:
           if (type == gitobjects::ObjectType::Blob) return true;
+          if (kept) kept->reset();
           why = "the object " + ref.oid + " is not a file's contents";
           return false;
         case gitobjects::CGitObjectReader::Result::Damaged:
@@ -630,10 +636,11 @@ class ThreadObjects {
   std::unordered_map<std::string, Entry> m_repos;
 };
 
-bool ReadBlobBytes(const BlobRef& ref, gitobjects::Bytes& bytes, std::string& why, std::size_t limit) {
+bool ReadBlobBytes(const BlobRef& ref, gitobjects::Bytes& bytes, std::string& why, std::size_t limit,
+                   gitobjects::CDeltaBaseCache::Shared* kept) {
   GitLibraryInit();
   thread_local ThreadObjects objects;
-  return objects.Read(ref, bytes, why, limit);
+  return objects.Read(ref, bytes, why, limit, kept);
 }
 
 }  // namespace
@@ -648,8 +655,10 @@ std::unique_ptr<FileStatistics> CountBlobAs(const std::string& path, const BlobR
                                             std::string* why) {
   // Kept between blobs: fresh memory for each would be paid in page faults.
   thread_local gitobjects::Bytes bytes;
+  // A blob deltas are made on is counted where the cache of bases keeps it.
+  gitobjects::CDeltaBaseCache::Shared kept;
   std::string problem;
-  if (!ReadBlobBytes(ref, bytes, problem)) {
+  if (!ReadBlobBytes(ref, bytes, problem, std::numeric_limits<std::size_t>::max(), &kept)) {
     const CFileTypeRule* rule = choose(nullptr);
     if (!rule) return nullptr;
     brindle::Trace("Blob %s of %s not read: %s", ref.oid.c_str(), path.c_str(), problem.c_str());
@@ -660,8 +669,9 @@ std::unique_ptr<FileStatistics> CountBlobAs(const std::string& path, const BlobR
     return record;
   }
   if (readable) *readable = true;
+  const std::string_view text = kept ? std::string_view(kept->bytes) : std::string_view(bytes);
   std::unique_ptr<FileStatistics> record;
-  if (const CFileTypeRule* rule = choose(&bytes)) record = CountOneBuffer(path, bytes, *rule, registry, mode);
+  if (const CFileTypeRule* rule = choose(&text)) record = CountOneBuffer(path, text, *rule, registry, mode);
   // Memory of a rare large blob goes back: each thread would keep its largest.
   if (bytes.capacity() > (std::size_t{8} << 20)) bytes.Release();
   return record;
@@ -673,7 +683,7 @@ std::unique_ptr<FileStatistics> CountOneBlob(const std::string& path, const Blob
                                              const CLangGrammarRegistry& registry, int32_t mode, bool* readable,
                                              std::string* why) {
   return CountBlobAs(
-      path, ref, [&rule](const gitobjects::Bytes*) { return &rule; }, registry, mode, readable, why);
+      path, ref, [&rule](const std::string_view*) { return &rule; }, registry, mode, readable, why);
 }
 
 std::unique_ptr<FileStatistics> CountOneBlobByHead(const std::string& path, const BlobRef& ref, const HeadQuery& query,
@@ -681,9 +691,8 @@ std::unique_ptr<FileStatistics> CountOneBlobByHead(const std::string& path, cons
                                                    const CFileTypeRule*& rule, bool* readable, std::string* why) {
   rule = nullptr;
   // The same head the walk thread would read: the blob's first bytes.
-  const auto choose = [&query, &rule](const gitobjects::Bytes* bytes) {
-    rule = bytes ? query.matcher->DecideByHead(
-                       query, std::string_view(bytes->data(), std::min(bytes->size(), CFileTypeMatcher::kHeadBytes)))
+  const auto choose = [&query, &rule](const std::string_view* bytes) {
+    rule = bytes ? query.matcher->DecideByHead(query, bytes->substr(0, CFileTypeMatcher::kHeadBytes))
                  : query.Fallback();
     return rule;
   };

@@ -169,7 +169,8 @@ TEST_F(GitObjects, EveryBlobReadsAsGitGivesItHoweverItIsStored) {
     EXPECT_EQ(store->Problems(), "");
     EXPECT_EQ(store->Packs().empty(), c.chain == 0);
     // One thread, then eight at once on the same store, each through a
-    // reader of its own, each reading every blob.
+    // reader of its own, each reading every blob; half of them take the
+    // objects the cache of bases keeps as it keeps them.
     CGitObjectReader reader(store);
     for (const auto& [oid, expected] : blobs) {
       std::string bytes, why;
@@ -177,6 +178,7 @@ TEST_F(GitObjects, EveryBlobReadsAsGitGivesItHoweverItIsStored) {
       EXPECT_EQ(bytes, expected) << oid;
     }
     std::vector<int> wrong(8, 0);
+    std::vector<int> kept(8, 0);
     std::vector<std::thread> threads;
     for (int t = 0; t < 8; ++t) {
       threads.emplace_back([&, t] {
@@ -185,13 +187,24 @@ TEST_F(GitObjects, EveryBlobReadsAsGitGivesItHoweverItIsStored) {
           Bytes out;
           ObjectType type = ObjectType::None;
           std::string why;
+          gitobjects::CDeltaBaseCache::Shared base;
           const std::vector<uint8_t> id = Oid(it->first);
-          if (own.Read(id.data(), type, out, why) != Result::Ok || Text(out) != it->second) ++wrong[t];
+          if (own.Read(id.data(), type, out, why, SIZE_MAX, t % 2 ? &base : nullptr) != Result::Ok) {
+            ++wrong[t];
+            continue;
+          }
+          if (base) {
+            ++kept[t];
+            if (!out.empty() || base->type != ObjectType::Blob) ++wrong[t];
+          }
+          if ((base ? Text(base->bytes) : Text(out)) != it->second || type != ObjectType::Blob) ++wrong[t];
         }
       });
     }
     for (std::thread& thread : threads) thread.join();
     EXPECT_EQ(wrong, std::vector<int>(8, 0));
+    // Only those that asked, and only when there are deltas.
+    for (int t = 0; t < 8; ++t) EXPECT_EQ(kept[t] > 0, t % 2 == 1 && c.chain > 0) << t;
   }
 }
 
