@@ -1,7 +1,7 @@
-// Reads arbitrary bytes as a Git pack with its index, or as a delta on a
-// base: every object the index names is read through the delta chains it
-// leads to; each read gives the object or names the damage, within bounded
-// memory and time.
+// Reads arbitrary bytes as a Git pack with its index, as a delta on a base,
+// or as a tree's entries: every object the index names is read through the
+// delta chains it leads to, and its entries when it is a tree; each read
+// gives the object or names the damage, within bounded memory and time.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -11,6 +11,20 @@
 #include "job/git_objects.h"
 
 namespace {
+
+// Every entry lies inside the tree and has a name; the end or a damage stops.
+void ReadTree(std::string_view tree) {
+  gitobjects::CTreeEntries entries(tree);
+  gitobjects::CTreeEntries::Entry entry;
+  while (entries.Next(entry)) {
+    FuzzCheck(!entry.name.empty(), "a tree entry has a name");
+    FuzzCheck(entry.name.data() >= tree.data() && entry.name.data() + entry.name.size() <= tree.data() + tree.size(),
+              "a tree entry's name lies inside the tree");
+    FuzzCheck(reinterpret_cast<const char*>(entry.oid) + gitobjects::kOidBytes <= tree.data() + tree.size(),
+              "a tree entry's id lies inside the tree");
+  }
+  if (entries.Damaged()) FuzzCheck(!entries.Next(entry), "a damaged tree stays damaged");
+}
 
 uint32_t Be32(const uint8_t* p) {
   return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
@@ -50,6 +64,7 @@ void ReadPack(const uint8_t* bytes, size_t size) {
           FuzzCheck(type != gitobjects::ObjectType::None, "an object read has a type");
           FuzzCheck(out.size() <= limit, "a head stays within its limit");
           FuzzCheck(!kept || (out.empty() && kept->type == type), "a kept object comes alone, with its type");
+          if (type == gitobjects::ObjectType::Tree) ReadTree(kept ? std::string_view(kept->bytes) : std::string_view(out));
         } else {
           FuzzCheck(!kept, "a failed read keeps nothing");
           if (result == gitobjects::CGitObjectReader::Result::Damaged) {
@@ -79,6 +94,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   if (size == 0) return 0;
   if (bytes[0] & 1) {
     ReadDelta(bytes + 1, size - 1);
+  } else if (bytes[0] & 2) {
+    ReadTree(std::string_view(reinterpret_cast<const char*>(bytes + 1), size - 1));
   } else {
     ReadPack(bytes + 1, size - 1);
   }

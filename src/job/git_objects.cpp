@@ -42,12 +42,8 @@ uint32_t Be32(const uint8_t* p) {
 uint64_t Be64(const uint8_t* p) { return (uint64_t{Be32(p)} << 32) | Be32(p + 4); }
 
 std::string Hex(const uint8_t* oid) {
-  static const char digits[] = "0123456789abcdef";
   std::string hex(kOidBytes * 2, '0');
-  for (std::size_t i = 0; i < kOidBytes; ++i) {
-    hex[2 * i] = digits[oid[i] >> 4];
-    hex[2 * i + 1] = digits[oid[i] & 15];
-  }
+  FormatOid(oid, hex.data());
   return hex;
 }
 
@@ -182,6 +178,41 @@ void Bytes::Release() {
   }
   m_data = nullptr;
   m_size = m_capacity = 0;
+}
+
+void FormatOid(const uint8_t* oid, char* hex) {
+  static const char digits[] = "0123456789abcdef";
+  for (std::size_t i = 0; i < kOidBytes; ++i) {
+    hex[2 * i] = digits[oid[i] >> 4];
+    hex[2 * i + 1] = digits[oid[i] & 15];
+  }
+}
+
+bool CTreeEntries::Next(Entry& entry) {
+  if (m_damage || m_next == m_end) return false;
+  const auto damaged = [this](const char* what) {
+    m_damage = what;
+    return false;
+  };
+  // Git writes at most six digits; more would be no mode of its.
+  uint32_t mode = 0;
+  const char* p = m_next;
+  int digits = 0;
+  for (; p < m_end && *p != ' '; ++p, ++digits) {
+    if (*p < '0' || *p > '7' || digits == 7) return damaged("a tree entry without an octal mode");
+    mode = mode * 8 + static_cast<uint32_t>(*p - '0');
+  }
+  if (p == m_end || digits == 0) return damaged("a tree entry cut short");
+  const char* name = ++p;
+  const auto* nul = static_cast<const char*>(std::memchr(name, 0, static_cast<std::size_t>(m_end - name)));
+  if (!nul || static_cast<std::size_t>(m_end - nul - 1) < kOidBytes) return damaged("a tree entry cut short");
+  if (nul == name) return damaged("a tree entry without a name");
+  if (std::memchr(name, '/', static_cast<std::size_t>(nul - name))) return damaged("a tree entry whose name holds '/'");
+  entry.mode = mode;
+  entry.name = std::string_view(name, static_cast<std::size_t>(nul - name));
+  entry.oid = reinterpret_cast<const uint8_t*>(nul + 1);
+  m_next = nul + 1 + kOidBytes;
+  return true;
 }
 
 bool ParseOid(std::string_view hex, uint8_t (&oid)[kOidBytes]) {

@@ -85,6 +85,29 @@ bool ApplyDelta(std::string_view base, std::string_view delta, Bytes& out, std::
 
 // Forty hex digits as an object name; false for anything else.
 bool ParseOid(std::string_view hex, uint8_t (&oid)[kOidBytes]);
+// The forty hex digits of an object name, into `hex` (of that size).
+void FormatOid(const uint8_t* oid, char* hex);
+
+// The entries of a tree object ("<octal mode> <name>\0<id>" each), read in
+// place in the order stored. Next is false at the end, and also when an
+// entry is cut short or malformed (an empty name or one holding '/', a mode
+// that is not octal): then Damaged() says why.
+class CTreeEntries {
+ public:
+  struct Entry {
+    uint32_t mode = 0;
+    std::string_view name;
+    const uint8_t* oid = nullptr;  // kOidBytes, inside the tree's bytes
+  };
+  explicit CTreeEntries(std::string_view tree) : m_next(tree.data()), m_end(tree.data() + tree.size()) {}
+  bool Next(Entry& entry);
+  const char* Damaged() const { return m_damage; }
+
+ private:
+  const char* m_next;
+  const char* m_end;
+  const char* m_damage = nullptr;
+};
 
 // One pack: its index and its data, both read-only for its lifetime.
 class CGitPack {

@@ -69,6 +69,20 @@ using Object = Owned<git_object, git_object_free>;
 using Blob = Owned<git_blob, git_blob_free>;
 using TreeEntry = Owned<git_tree_entry, git_tree_entry_free>;
 
+// A tree entry's mode: the kind in its high bits.
+constexpr uint32_t kModeKind = 0170000;
+constexpr uint32_t kModeTree = 0040000;
+constexpr uint32_t kModeSubmodule = 0160000;
+
+// The file mode of a tree entry that is no folder, as libgit2 reads it for
+// the rest of the walk (links) and git checks files out: executable with
+// the owner's x bit.
+git_filemode_t FileModeOf(uint32_t mode) {
+  if (mode & 0100) return GIT_FILEMODE_BLOB_EXECUTABLE;
+  if ((mode & kModeKind) == GIT_FILEMODE_LINK) return GIT_FILEMODE_LINK;
+  return GIT_FILEMODE_BLOB;
+}
+
 // Resolves a link's target against the folder holding the link; false when
 // it leaves the tree.
 bool JoinTarget(std::string_view folder, std::string_view target, std::string& out) {
@@ -272,6 +286,13 @@ struct CGitRevisionTree::Impl {
   std::string fileFolder;  // the folder holding it, below the root
   std::unique_ptr<AheadCounts> ahead;
   bool aheadWalked = false;  // the walk that counts ahead is over
+  // Trees are read with the reader the blobs are read with, on the walking
+  // thread, and kept by object name: the count walks what the search walked.
+  std::unique_ptr<gitobjects::CGitObjectReader> reader;
+  std::string storeError;
+  std::unordered_map<std::string, std::unique_ptr<gitobjects::Bytes>> trees;
+  // The tree `oid`, or null with the reason.
+  const gitobjects::Bytes* TreeBytes(const std::string& gitdir, const uint8_t* oid, std::string& why);
 };
 
 CGitRevisionTree::~CGitRevisionTree() = default;
@@ -496,56 +517,60 @@ int CGitRevisionTree::Walk(const std::string& displayRoot, const CFileTypeRuleLi
   } aheadWalked{impl, adding};
 
   struct Queued {
-    Tree tree;
+    const gitobjects::Bytes* tree;
     std::string below;     // below the counted folder: "" or "a/b/"
     std::shared_ptr<const CWalkScope> scope;
   };
   std::deque<Queued> queue;
   {
-    Tree first;
-    git_tree_dup(first.out(), impl.folder.ptr);
-    queue.push_back({std::move(first), std::string(), std::make_shared<CWalkScope>()});
+    std::string why;
+    const gitobjects::Bytes* first = impl.TreeBytes(m_gitdir, git_tree_id(impl.folder.ptr)->id, why);
+    if (!first) {
+      error = "the folder " + Quoted(m_folder) + " of commit " + m_commit + " cannot be read (a damaged repository?): " + why;
+      return EIO;
+    }
+    queue.push_back({first, std::string(), std::make_shared<CWalkScope>()});
   }
+  std::string why;
   while (!queue.empty()) {
     Queued current = std::move(queue.front());
     queue.pop_front();
     std::string fromRoot = m_folder + (m_folder.empty() || current.below.empty() ? "" : "/") + current.below;
     if (!fromRoot.empty() && fromRoot.back() == '/') fromRoot.pop_back();
     if (filter && !filter->TakeRevisionPath(m_gitdir + ":" + m_commit + ":" + fromRoot)) continue;
-    const std::size_t count = git_tree_entrycount(current.tree.ptr);
-    for (std::size_t i = 0; i < count; ++i) {
+    gitobjects::CTreeEntries entries(*current.tree);
+    gitobjects::CTreeEntries::Entry entry;
+    while (entries.Next(entry)) {
       if (poll.ShouldStop()) {
         brindle::Trace("The EnumDirectoryIt process is cancelled\n");
         return -1;
       }
-      const git_tree_entry* entry = git_tree_entry_byindex(current.tree.ptr, i);
-      const char* name = git_tree_entry_name(entry);
+      const std::string_view name = entry.name;
       if (name[0] == '.') continue;
-      const git_object_t type = git_tree_entry_type(entry);
-      if (type == GIT_OBJECT_TREE) {
+      const uint32_t kind = entry.mode & kModeKind;
+      if (kind == kModeTree) {
         if (!includeSubfolders) continue;
         if (filter && filter->TakeFolder(*current.scope, name) == CWalkFilter::Verdict::Skip) continue;
-        Tree sub;
-        if (git_tree_lookup(sub.out(), repo, git_tree_entry_id(entry)) != 0) {
-          error = "the folder " + Quoted(fromRoot + (fromRoot.empty() ? "" : "/") + name) + " of commit " + m_commit +
-                  " cannot be read (a damaged repository?): " + GitMessage();
+        const gitobjects::Bytes* sub = impl.TreeBytes(m_gitdir, entry.oid, why);
+        if (!sub) {
+          error = "the folder " + Quoted(fromRoot + (fromRoot.empty() ? "" : "/") + std::string(name)) +
+                  " of commit " + m_commit + " cannot be read (a damaged repository?): " + why;
           return EIO;
         }
         auto scope = std::make_shared<CWalkScope>();
-        scope->belowRoot = current.below + name + "/";
-        queue.push_back({std::move(sub), scope->belowRoot, scope});
+        scope->belowRoot.assign(current.below).append(name).push_back('/');
+        queue.push_back({sub, scope->belowRoot, scope});
         continue;
       }
-      if (type != GIT_OBJECT_BLOB) continue;  // a submodule: an empty folder in a checkout
+      if (kind == kModeSubmodule) continue;  // an empty folder in a checkout
       const NameMatch match = matcher.Match(name, scratch);
       const CFileTypeRule* rule = match.rule;
       if (!rule && !match.byHead) continue;
       if (filter && !filter->TakeFile(*current.scope, name)) continue;
-      git_oid oid = *git_tree_entry_id(entry);
-      git_filemode_t mode = git_tree_entry_filemode(entry);
-      if (mode == GIT_FILEMODE_LINK && !ResolveLink(repo, impl.root.ptr, fromRoot, git_tree_entry_id(entry), oid, mode)) {
-        continue;
-      }
+      git_oid oid;
+      git_oid_fromraw(&oid, entry.oid);
+      git_filemode_t mode = FileModeOf(entry.mode);
+      if (mode == GIT_FILEMODE_LINK && !ResolveLink(repo, impl.root.ptr, fromRoot, &oid, oid, mode)) continue;
       git_oid_fmt(blob.oid.data(), &oid);
       // As on disk: a name no rule accepts may be a script, one with an
       // extension only when it is executable.
@@ -561,8 +586,56 @@ int CGitRevisionTree::Walk(const std::string& displayRoot, const CFileTypeRuleLi
         return result;
       }
     }
+    if (entries.Damaged()) {
+      error = "the folder " + Quoted(fromRoot) + " of commit " + m_commit +
+              " cannot be read (a damaged repository?): " + entries.Damaged();
+      return EIO;
+    }
   }
   return 0;
+}
+
+const gitobjects::Bytes* CGitRevisionTree::Impl::TreeBytes(const std::string& gitdir, const uint8_t* oid,
+                                                            std::string& why) {
+  Impl& impl = *this;
+  const std::string key(reinterpret_cast<const char*>(oid), gitobjects::kOidBytes);
+  if (const auto known = impl.trees.find(key); known != impl.trees.end()) return known->second.get();
+  auto bytes = std::make_unique<gitobjects::Bytes>();
+  if (!impl.reader && impl.storeError.empty()) {
+    if (auto store = gitobjects::CGitObjectStore::Shared(gitdir, impl.storeError)) {
+      impl.reader = std::make_unique<gitobjects::CGitObjectReader>(std::move(store));
+    }
+  }
+  gitobjects::ObjectType type = gitobjects::ObjectType::None;
+  const auto result = impl.reader ? impl.reader->Read(oid, type, *bytes, why)
+                                  : gitobjects::CGitObjectReader::Result::Missing;
+  if (result == gitobjects::CGitObjectReader::Result::Damaged) return nullptr;
+  if (result == gitobjects::CGitObjectReader::Result::Missing) {
+    // Objects the store does not hold (a clone borrowing them) come from libgit2.
+    git_odb* odb = nullptr;
+    git_odb_object* object = nullptr;
+    git_oid id;
+    git_oid_fromraw(&id, oid);
+    if (git_repository_odb(&odb, impl.repo.ptr) != 0 || git_odb_read(&object, odb, &id) != 0) {
+      if (odb) git_odb_free(odb);
+      char hex[GIT_OID_HEXSZ + 1] = {};
+      git_oid_fmt(hex, &id);
+      why = "the object " + std::string(hex) + " is missing: " + GitMessage();
+      return nullptr;
+    }
+    type = git_odb_object_type(object) == GIT_OBJECT_TREE ? gitobjects::ObjectType::Tree : gitobjects::ObjectType::None;
+    bytes->assign(static_cast<const char*>(git_odb_object_data(object)), git_odb_object_size(object));
+    git_odb_object_free(object);
+    git_odb_free(odb);
+  }
+  if (type != gitobjects::ObjectType::Tree) {
+    char hex[gitobjects::kOidBytes * 2];
+    gitobjects::FormatOid(oid, hex);
+    why = "the object " + std::string(hex, sizeof hex) + " is not a folder";
+    return nullptr;
+  }
+  // Kept for the next walk: the count walks the trees the search walked.
+  return impl.trees.emplace(key, std::move(bytes)).first->second.get();
 }
 
 namespace {

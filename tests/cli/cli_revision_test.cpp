@@ -191,6 +191,41 @@ TEST_F(CliRevision, ProblemsAreNamedAndNothingIsCounted) {
   EXPECT_NE(damaged.err.find("new.c"), std::string::npos) << damaged.err;
 }
 
+TEST_F(CliRevision, ADamagedOrMissingFolderIsNamedAndTheRunFails) {
+  // Commits whose folder "bad" is a tree git would refuse, or one that is
+  // not there at all, beside a folder that is fine.
+  const std::string good = GitOk(repo, {"rev-parse", "HEAD:lib"}).substr(0, 40);
+  const std::string malformed =
+      GitOk(repo, {"hash-object", "-t", "tree", "--literally", "-w", "--stdin"}, std::string("100644 a.c", 10))
+          .substr(0, 40);
+  const std::string absent = "0123456789abcdef0123456789abcdef01234567";
+  const struct {
+    const char* name;
+    std::string tree;
+    const char* says;
+  } cases[] = {
+      {"damaged", malformed, "a tree entry cut short"},
+      {"missing", absent, "missing"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string listing = "040000 tree " + good + "\tlib\n040000 tree " + c.tree + "\tbad\n";
+    const std::string tree = GitOk(repo, {"mktree", "--missing"}, listing).substr(0, 40);
+    const std::string commit = GitOk(repo, {"commit-tree", "-m", c.name, tree}).substr(0, 40);
+    for (const char* jobs : {"1", "4"}) {
+      const CliRun run = Run({"--json", "-j", jobs, "--rev", commit, repo});
+      EXPECT_EQ(run.status, 1) << run.err;
+      EXPECT_NE(run.err.find("the folder 'bad' of commit " + commit + " cannot be read"), std::string::npos)
+          << run.err;
+      EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+    }
+    // The folder that is fine still counts as its checkout.
+    const CliRun fine = Run({"--json", "--rev", commit, repo + "/lib"});
+    EXPECT_EQ(fine.status, 0) << fine.err;
+    EXPECT_EQ(Files(fine, repo + "/lib").size(), 3u);
+  }
+}
+
 TEST_F(CliRevision, ObjectsElsewhereCountAsTheirOwn) {
   GitOk(repo, {"gc", "-q"});
   const auto expected = Files(Run({"--json", "--rev", "v1", repo}), repo);

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -347,6 +348,91 @@ TEST_F(GitObjects, ADamagedLooseObjectIsNamed) {
     EXPECT_EQ(ReadBlob(reader, oid, bytes, why), Result::Damaged);
     EXPECT_NE(why.find(file), std::string::npos) << why;
     EXPECT_NE(why.find(c.says), std::string::npos) << why;
+  }
+}
+
+TEST_F(GitObjects, TreesReadAsGitListsThem) {
+  MakeHistory(8);
+  dir.Write("repo/src/deep/er/x.h", "int x;\n");
+  const std::string tool = dir.Write("repo/tool.sh", "#!/bin/sh\n");
+  ASSERT_EQ(::chmod(tool.c_str(), 0755), 0);
+  ASSERT_EQ(::symlink("tool.sh", (repo + "/link").c_str()), 0);
+  GitOk(repo, {"add", "-A"});
+  GitOk(repo, {"commit", "-q", "-m", "more"});
+  GitOk(repo, {"gc", "-q", "--aggressive"});
+  std::istringstream objects(GitOk(repo, {"rev-list", "--objects", "--all"}));
+  std::string line, ids;
+  while (std::getline(objects, line)) ids += line.substr(0, 40) + "\n";
+  std::istringstream types(GitOk(repo, {"cat-file", "--batch-check"}, ids));
+  std::string error;
+  auto store = CGitObjectStore::Open(repo + "/.git", error);
+  ASSERT_TRUE(store) << error;
+  CGitObjectReader reader(store);
+  int trees = 0;
+  while (std::getline(types, line)) {
+    if (line.find(" tree ") == std::string::npos) continue;
+    ++trees;
+    const std::string oid = line.substr(0, 40);
+    Bytes out;
+    ObjectType type = ObjectType::None;
+    std::string why;
+    ASSERT_EQ(reader.Read(Oid(oid).data(), type, out, why), Result::Ok) << why;
+    EXPECT_EQ(type, ObjectType::Tree);
+    // "<mode> <type> <oid>\t<name>", the mode as six octal digits.
+    std::string listed;
+    gitobjects::CTreeEntries entries(out);
+    gitobjects::CTreeEntries::Entry entry;
+    while (entries.Next(entry)) {
+      char mode[8];
+      std::snprintf(mode, sizeof mode, "%06o", entry.mode);
+      char hex[41] = {};
+      gitobjects::FormatOid(entry.oid, hex);
+      const char* kind = (entry.mode & 0170000) == 0040000 ? "tree" : "blob";
+      listed += std::string(mode) + " " + kind + " " + hex + "\t" + std::string(entry.name) + "\n";
+    }
+    EXPECT_EQ(entries.Damaged(), nullptr);
+    EXPECT_EQ(listed, GitOk(repo, {"ls-tree", oid})) << oid;
+  }
+  EXPECT_GT(trees, 10);
+}
+
+TEST(GitTree, AMalformedEntryIsNamedAndEndsTheEntries) {
+  const std::string id(20, '\x11');
+  const struct {
+    const char* name;
+    std::string tree;
+    std::size_t entries;  // read before the end or the damage
+    const char* says;     // null: no damage
+  } cases[] = {
+      {"two entries", std::string("100644 a.c\0", 11) + id + std::string("40000 sub\0", 10) + id, 2, nullptr},
+      {"none", "", 0, nullptr},
+      {"no name's end", std::string("100644 a.c\0", 11) + id + "100644 b.c", 1, "cut short"},
+      {"an id cut short", std::string("100644 a.c\0", 11) + id.substr(0, 19), 0, "cut short"},
+      {"a mode not octal", std::string("100684 a.c\0", 11) + id, 0, "octal"},
+      {"no mode", std::string(" a.c\0", 5) + id, 0, "cut short"},
+      {"a mode too long", std::string("1006440 a.c\0", 12) + id + std::string("10064400 a.c\0", 13) + id, 1, "octal"},
+      {"no space", std::string("100644", 6), 0, "cut short"},
+      {"an empty name", std::string("100644 \0", 8) + id, 0, "without a name"},
+      {"a name with a slash", std::string("100644 a/b\0", 11) + id, 0, "'/'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    gitobjects::CTreeEntries entries(c.tree);
+    gitobjects::CTreeEntries::Entry entry;
+    std::size_t read = 0;
+    while (entries.Next(entry)) {
+      ++read;
+      EXPECT_EQ(std::string(reinterpret_cast<const char*>(entry.oid), 20), id);
+      EXPECT_FALSE(entry.name.empty());
+    }
+    EXPECT_EQ(read, c.entries);
+    if (c.says) {
+      ASSERT_NE(entries.Damaged(), nullptr);
+      EXPECT_NE(std::string(entries.Damaged()).find(c.says), std::string::npos) << entries.Damaged();
+      EXPECT_FALSE(entries.Next(entry));  // and stays at the damage
+    } else {
+      EXPECT_EQ(entries.Damaged(), nullptr);
+    }
   }
 }
 
