@@ -143,19 +143,20 @@ class AheadCounts {
   std::size_t Published() const { return m_published.load(std::memory_order_acquire); }
   std::size_t Counted() const { return m_counted.load(std::memory_order_acquire); }
 
-  // The walk that counts ahead: the blob `oid` (hex) is visited with `rule`.
+  // The walk that counts ahead: the blob `oid` (hex) is visited with `rule`,
+  // or with its head to decide as `query` says.
   void Add(const std::string& oid, const CFileTypeRule& rule) {
-    if (m_adding == kMaxEntries || m_adding - m_claimed.load(std::memory_order_relaxed) >= kMaxWaiting) {
-      m_full = true;  // in order or not at all: the next walk matches them one by one
+    if (Entry* entry = Push(oid)) {
+      entry->rule = &rule;
+      Pushed();
     }
-    if (m_full || oid.size() != kHex) return;
-    const std::size_t chunk = m_adding / kChunk;
-    if (!m_chunks[chunk]) m_chunks[chunk] = std::make_unique<Entry[]>(kChunk);
-    Entry& entry = At(m_adding);
-    oid.copy(entry.oid.data(), kHex);
-    entry.rule = &rule;
-    ++m_adding;
-    if (m_adding % kPublishEvery == 0) Publish();
+  }
+  void Add(const std::string& oid, const HeadQuery& query) {
+    if (Entry* entry = Push(oid)) {
+      entry->byHead = true;
+      entry->query = query;
+      Pushed();
+    }
   }
 
   // The walk that counts ahead has ended.
@@ -173,13 +174,22 @@ class AheadCounts {
   // The next walk, blob by blob in the same order: the counts of this blob
   // under this rule, if they were made.
   const FileStatistics* Next(const std::string& oid, const CFileTypeRule& rule) {
-    if (m_taking >= m_published.load(std::memory_order_acquire)) return nullptr;
-    const Entry& entry = At(m_taking++);
-    if (entry.rule != &rule || oid.size() != kHex || oid.compare(0, kHex, entry.oid.data(), kHex) != 0) {
-      m_taking = SIZE_MAX;  // the walks part: nothing after this matches either
-      return nullptr;
+    const Entry* entry = Take(oid);
+    if (!entry || entry->byHead || entry->rule != &rule) return Part();
+    return entry->state.load(std::memory_order_acquire) == kCounted ? &entry->counts : nullptr;
+  }
+  // The same for a blob whose head decides, as `query` says: its counts
+  // and the rule its head chose, if they were made and it chose one.
+  const FileStatistics* Next(const std::string& oid, const HeadQuery& query, const CFileTypeRule*& chosen) {
+    chosen = nullptr;
+    const Entry* entry = Take(oid);
+    if (!entry || !entry->byHead || entry->query.content.first != query.content.first ||
+        entry->query.content.others != query.content.others) {
+      return Part();
     }
-    return entry.state.load(std::memory_order_acquire) == kCounted ? &entry.counts : nullptr;
+    if (entry->state.load(std::memory_order_acquire) != kCounted) return nullptr;
+    chosen = entry->rule;
+    return &entry->counts;
   }
 
  private:
@@ -196,12 +206,54 @@ class AheadCounts {
 
   struct Entry {
     std::array<char, kHex> oid{};
+    // The rule it is visited with; for a blob whose head decides, the rule
+    // its head chose, once counted.
     const CFileTypeRule* rule = nullptr;
+    bool byHead = false;
+    HeadQuery query;  // of a blob whose head decides
     FileStatistics counts;
     std::atomic<uint8_t> state{0};
   };
 
   Entry& At(std::size_t index) const { return m_chunks[index / kChunk][index % kChunk]; }
+
+  Entry* Push(const std::string& oid) {
+    if (m_adding == kMaxEntries || m_adding - m_claimed.load(std::memory_order_relaxed) >= kMaxWaiting) {
+      m_full = true;  // in order or not at all: the next walk matches them one by one
+    }
+    if (m_full || oid.size() != kHex) return nullptr;
+    const std::size_t chunk = m_adding / kChunk;
+    if (!m_chunks[chunk]) m_chunks[chunk] = std::make_unique<Entry[]>(kChunk);
+    Entry& entry = At(m_adding);
+    oid.copy(entry.oid.data(), kHex);
+    return &entry;
+  }
+
+  void Pushed() {
+    ++m_adding;
+    if (m_adding % kPublishEvery == 0) Publish();
+  }
+
+  // The next entry when it is of the blob `oid`, else null.
+  const Entry* Take(const std::string& oid) {
+    if (m_taking >= m_published.load(std::memory_order_acquire)) return nullptr;
+    const Entry& entry = At(m_taking++);
+    if (oid.size() != kHex || oid.compare(0, kHex, entry.oid.data(), kHex) != 0) return nullptr;
+    return &entry;
+  }
+
+  // The walks part: nothing after this matches either.
+  const FileStatistics* Part() {
+    m_taking = SIZE_MAX;
+    return nullptr;
+  }
+
+ public:
+  // The walk that counts ahead meets a blob it cannot hand on: in order or
+  // not at all, so nothing after it is counted ahead.
+  void Skip() { m_full = true; }
+
+ private:
 
   // The oldest blob published that no thread has taken; false when stopping.
   bool Claim(std::size_t& index) {
@@ -242,9 +294,14 @@ class AheadCounts {
       uint8_t state = kNotCounted;
       try {
         bool readable = false;
-        // A blob that cannot be read is counted again where its failure is told.
-        std::unique_ptr<FileStatistics> record =
-            CountOneBlob(std::string(), ref, *entry.rule, m_registry, m_mode, &readable);
+        // A blob that cannot be read is counted again where its failure is
+        // told, one whose head chooses no rule where it is passed over.
+        std::unique_ptr<FileStatistics> record;
+        if (entry.byHead) {
+          record = CountOneBlobByHead(std::string(), ref, entry.query, m_registry, m_mode, entry.rule, &readable);
+        } else {
+          record = CountOneBlob(std::string(), ref, *entry.rule, m_registry, m_mode, &readable);
+        }
         if (record && readable) {
           entry.counts = std::move(*record);
           state = kCounted;
@@ -577,8 +634,21 @@ int CGitRevisionTree::Walk(const std::string& displayRoot, const CFileTypeRuleLi
       if (!rule && match.head.executableOnly && mode != GIT_FILEMODE_BLOB_EXECUTABLE) continue;
       path.assign(base).append(current.below).append(name);
       blob.counted = nullptr;
-      if (rule && adding) adding->Add(blob.oid, *rule);
-      if (rule && taking) blob.counted = taking->Next(blob.oid, *rule);
+      if (adding) {
+        if (rule) {
+          adding->Add(blob.oid, *rule);
+        } else if (jobMatcher) {
+          // Its query points to the matcher, which must outlive the tree.
+          adding->Add(blob.oid, match.head);
+        } else {
+          adding->Skip();
+        }
+      } else if (taking && rule) {
+        blob.counted = taking->Next(blob.oid, *rule);
+      } else if (taking) {
+        // Its head chose ahead: it is visited with that rule.
+        blob.counted = taking->Next(blob.oid, match.head, rule);
+      }
       const int result =
           rule ? visitor.VisitContent(path, *rule, blob) : visitor.VisitPendingContent(path, match.head, blob);
       if (result < 0) {

@@ -53,14 +53,16 @@ class CGitRevisionTree {
            FileVisitor& visitor, CancelPoll& poll, CWalkFilter* filter, std::string& error,
            const CFileTypeMatcher* matcher = nullptr);
 
-  // Counts the blobs the next Walk visits with a rule on up to `threads`
-  // threads of their own, while that walk goes on: the walk of a search,
-  // which reads no blob, leaves the processors idle. The Walk after it hands
-  // the blobs counted by then to VisitContent with their counts
-  // (BlobRef::counted); the others, and every blob whose head decides its
-  // rule or that could not be read, go as before. Nothing is counted ahead
-  // beyond a bound in memory. `registry` and the rules of the walks must
-  // outlive the tree: its threads end only with it.
+  // Counts the blobs the next Walk visits on up to `threads` threads of
+  // their own, while that walk goes on: the walk of a search, which reads no
+  // blob, leaves the processors idle. The Walk after it hands the blobs
+  // counted by then to VisitContent with their counts (BlobRef::counted),
+  // a blob whose head decides with the rule its head chose; the others, and
+  // those that could not be read or whose head chose no rule, go as before.
+  // Nothing is counted ahead beyond a bound in memory, nor after a blob whose
+  // head decides when the walk is given no matcher. `registry`, and the
+  // rules and matcher of the walks, must outlive the tree: its threads end
+  // only with it.
   void CountAhead(const CLangGrammarRegistry& registry, int32_t mode, int threads);
   // Blobs the walk that counts ahead handed on so far, and how many of them
   // are counted; both 0 when nothing is counted ahead.

@@ -1,7 +1,8 @@
 // Blobs of a revision counted ahead, while the walk of the search runs: the
 // walk after it hands on counts that are exactly what counting the blob
-// gives, for every kind of stored blob, and never the counts of another
-// blob, also when the two walks part or a blob cannot be read.
+// gives, for every kind of stored blob and for blobs whose head chooses
+// their rule, and never the counts of another blob, also when the two walks
+// part or a blob cannot be read.
 
 #include "job/git_revision.h"
 
@@ -19,6 +20,7 @@
 #include "filters/file_type_rules.h"
 #include "filters/filter_tree.h"
 #include "job/dir_enum.h"
+#include "job/file_type_matcher.h"
 #include "job/walk_filter.h"
 #include "languages/lang_grammar_registry.h"
 #include "support/git_runner.h"
@@ -73,6 +75,7 @@ class GitRevisionAhead : public ::testing::Test {
     ASSERT_TRUE(registry.LoadGrammarFile(data + "lang_grammar.xml")) << registry.LastError();
     ASSERT_TRUE(tree.LoadFilterTree(data + "filter_tree.xml"));
     BuildFileTypeRules(tree, rules, registry);
+    matcher = std::make_unique<CFileTypeMatcher>(rules);
     repo = dir.MakeDir("repo");
     GitOk(repo, {"init", "-q"});
     // Versions that differ a little, packed as chains of deltas, in folders
@@ -84,6 +87,11 @@ class GitRevisionAhead : public ::testing::Test {
       const std::string folder = "repo/" + std::string(version % 2 ? "odd" : "even") + "/d" + std::to_string(version % 5);
       dir.Write(folder + "/f" + std::to_string(version) + ".c", body);
       dir.Write(folder + "/s" + std::to_string(version) + ".py", "# " + body.substr(0, body.size() / 2) + "\nx = 1\n");
+    }
+    // Scripts whose first line gives their rule.
+    for (const char* name : {"repo/bin/run", "repo/even/tool"}) {
+      const std::string script = dir.Write(name, std::string("#!/bin/sh\n# ") + name + "\necho run\n\n");
+      ASSERT_EQ(::chmod(script.c_str(), 0755), 0);
     }
     dir.Write("repo/same/a.c", "int same;\n");
     dir.Write("repo/same/b.c", "int same;\n");
@@ -106,7 +114,7 @@ class GitRevisionAhead : public ::testing::Test {
     revision.CountAhead(registry, StatisticsMode::Default, 3);
     Record search;
     std::string error;
-    EXPECT_EQ(revision.Walk(repo, rules, true, search, poll, filter, error), 0) << error;
+    EXPECT_EQ(revision.Walk(repo, rules, true, search, poll, filter, error, matcher.get()), 0) << error;
     std::size_t added = 0, counted = 0;
     for (int i = 0; i < 3000; ++i) {
       revision.AheadProgress(added, counted);
@@ -130,6 +138,7 @@ class GitRevisionAhead : public ::testing::Test {
   CLangGrammarRegistry registry;
   CFilterTree tree;
   CFileTypeRuleList rules;
+  std::unique_ptr<CFileTypeMatcher> matcher;  // the walks' own, as the count job's
   NeverStop poll;
 };
 
@@ -142,20 +151,24 @@ TEST_F(GitRevisionAhead, TheNextWalkTakesTheCountsOfEachBlob) {
 
   Record count;
   std::string error;
-  ASSERT_EQ(revision->Walk(repo, rules, true, count, poll, nullptr, error), 0) << error;
+  ASSERT_EQ(revision->Walk(repo, rules, true, count, poll, nullptr, error, matcher.get()), 0) << error;
   ASSERT_EQ(count.files.size(), search.files.size());
+  int scripts = 0;
   for (std::size_t i = 0; i < count.files.size(); ++i) {
     const Record::File& file = count.files[i];
     SCOPED_TRACE(file.path);
     EXPECT_EQ(file.path, search.files[i].path);
+    EXPECT_EQ(file.rule, search.files[i].rule);  // the rule the head chose, for a script
+    scripts += file.path.find("/bin/run") != std::string::npos || file.path.find("/even/tool") != std::string::npos;
     ASSERT_TRUE(file.hasCounts);
     EXPECT_EQ(Counts(file.counts), Direct(file));
     EXPECT_EQ(file.counts.languageType, file.rule->languageType);
     EXPECT_EQ(file.counts.language(), file.rule->languageName);
   }
+  EXPECT_EQ(scripts, 2);
   // Taken once: a walk after that counts for itself.
   Record again;
-  ASSERT_EQ(revision->Walk(repo, rules, true, again, poll, nullptr, error), 0) << error;
+  ASSERT_EQ(revision->Walk(repo, rules, true, again, poll, nullptr, error, matcher.get()), 0) << error;
   for (const Record::File& file : again.files) EXPECT_FALSE(file.hasCounts) << file.path;
 }
 
@@ -170,7 +183,7 @@ TEST_F(GitRevisionAhead, AWalkThatPartsFromTheSearchTakesNoWrongCounts) {
   filter.StartPhase();
   Record count;
   std::string error;
-  ASSERT_EQ(revision->Walk(repo, rules, true, count, poll, &filter, error), 0) << error;
+  ASSERT_EQ(revision->Walk(repo, rules, true, count, poll, &filter, error, matcher.get()), 0) << error;
   ASSERT_LT(count.files.size(), search.files.size());
   std::size_t same = 0;
   while (same < count.files.size() && count.files[same].path == search.files[same].path) ++same;
@@ -197,7 +210,7 @@ TEST_F(GitRevisionAhead, ABlobThatCannotBeReadIsLeftToTheCount) {
   revision->CountAhead(registry, StatisticsMode::Default, 2);
   Record search;
   std::string error;
-  ASSERT_EQ(revision->Walk(repo, rules, true, search, poll, nullptr, error), 0) << error;
+  ASSERT_EQ(revision->Walk(repo, rules, true, search, poll, nullptr, error, matcher.get()), 0) << error;
   // All but the missing one are counted in the end.
   std::size_t added = 0, counted = 0;
   for (int i = 0; i < 3000 && counted + 1 < search.files.size(); ++i) {
@@ -206,7 +219,7 @@ TEST_F(GitRevisionAhead, ABlobThatCannotBeReadIsLeftToTheCount) {
   }
   ASSERT_EQ(counted + 1, search.files.size());
   Record count;
-  ASSERT_EQ(revision->Walk(repo, rules, true, count, poll, nullptr, error), 0) << error;
+  ASSERT_EQ(revision->Walk(repo, rules, true, count, poll, nullptr, error, matcher.get()), 0) << error;
   bool seen = false;
   for (const Record::File& file : count.files) {
     if (file.blob.oid != oid) continue;
