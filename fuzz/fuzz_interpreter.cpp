@@ -34,12 +34,43 @@ const CFileTypeMatcher& Matcher() {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
+// The interpreter line read the plain way, word by word, as its rules say:
+// the program's file name, through env past its options and assignments.
+std::string_view PlainInterpreter(std::string_view line) {
+  if (line.substr(0, 2) != "#!") return {};
+  std::size_t pos = 2;
+  const auto next = [&] {
+    while (pos < line.size() && IsBlank(line[pos])) ++pos;
+    const std::size_t begin = pos;
+    while (pos < line.size() && !IsBlank(line[pos])) ++pos;
+    return line.substr(begin, pos - begin);
+  };
+  const auto base = [](std::string_view path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+  };
+  const std::string_view program = base(next());
+  if (program != "env") return program;
+  for (;;) {
+    const std::string_view word = next();
+    if (word.empty()) return {};
+    if (word == "-u" || word == "--unset" || word == "-C" || word == "--chdir") {
+      next();
+      continue;
+    }
+    if (word.size() > 2 && word.substr(0, 2) == "-S") return base(word.substr(2));
+    if (word[0] == '-' || word.find('=') != std::string_view::npos) continue;
+    return base(word);
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   const std::string_view data(reinterpret_cast<const char*>(bytes), size);
   std::string_view line = data.substr(0, data.find('\n'));
   const std::string_view program = InterpreterOfLine(line);
+  FuzzCheck(program == PlainInterpreter(line), "the program is the one a plain reading of the line names");
   if (!program.empty()) {
     FuzzCheck(program.data() >= line.data() && program.data() + program.size() <= line.data() + line.size(),
               "the program is part of its line");

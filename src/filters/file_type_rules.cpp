@@ -9,39 +9,58 @@ namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-// The next blank-separated word of `text` from `pos`, which moves past it.
-std::string_view NextWord(std::string_view text, std::size_t& pos) {
-  while (pos < text.size() && IsBlank(text[pos])) ++pos;
-  const std::size_t begin = pos;
-  while (pos < text.size() && !IsBlank(text[pos])) ++pos;
-  return text.substr(begin, pos - begin);
-}
+// The words of an interpreter line, each with its file name (what follows
+// its last '/'), found in one pass: every script without an extension is
+// read for this.
+class CWords {
+ public:
+  explicit CWords(std::string_view text) : m_at(text.data()), m_end(text.data() + text.size()) {}
 
-std::string_view BaseName(std::string_view path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
+  // False at the end of the line.
+  bool Next(std::string_view& word, std::string_view& name) {
+    while (m_at < m_end && IsBlank(*m_at)) ++m_at;
+    const char* begin = m_at;
+    const char* base = m_at;
+    for (; m_at < m_end && !IsBlank(*m_at); ++m_at) {
+      if (*m_at == '/') base = m_at + 1;
+    }
+    word = std::string_view(begin, static_cast<std::size_t>(m_at - begin));
+    name = std::string_view(base, static_cast<std::size_t>(m_at - base));
+    return !word.empty();
+  }
+
+ private:
+  const char* m_at;
+  const char* m_end;
+};
 
 }  // namespace
 
 std::string_view InterpreterOfLine(std::string_view line) {
-  if (line.substr(0, kInterpreterPrefix.size()) != kInterpreterPrefix) return {};
-  std::size_t pos = kInterpreterPrefix.size();
-  std::string_view program = BaseName(NextWord(line, pos));
+  if (line.size() < kInterpreterPrefix.size() || line.substr(0, kInterpreterPrefix.size()) != kInterpreterPrefix) {
+    return {};
+  }
+  CWords words(line.substr(kInterpreterPrefix.size()));
+  std::string_view word;
+  std::string_view program;
+  words.Next(word, program);
   if (program != "env") return program;
   // env's own options and variable assignments come before the program;
   // -S only splits the rest into words, as they are read here anyway.
-  for (;;) {
-    const std::string_view word = NextWord(line, pos);
-    if (word.empty()) return {};
-    if (word == "-u" || word == "--unset" || word == "-C" || word == "--chdir") {
-      NextWord(line, pos);  // the option's argument
+  while (words.Next(word, program)) {
+    if (word[0] == '-') {
+      if (word == "-u" || word == "--unset" || word == "-C" || word == "--chdir") {
+        words.Next(word, program);  // the option's argument
+      } else if (word.size() > 2 && word[1] == 'S') {
+        const std::string_view rest = word.substr(2);
+        const std::size_t slash = rest.rfind('/');
+        return slash == std::string_view::npos ? rest : rest.substr(slash + 1);
+      }
       continue;
     }
-    if (word.size() > 2 && word.substr(0, 2) == "-S") return BaseName(word.substr(2));
-    if (word[0] == '-' || word.find('=') != std::string_view::npos) continue;
-    return BaseName(word);
+    if (word.find('=') == std::string_view::npos) return program;
   }
+  return {};
 }
 
 std::string_view WithoutVersion(std::string_view name) {

@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstring>
 #include <limits>
 
 #include "platform/stdio_ex_file.h"
@@ -96,7 +98,11 @@ uint32_t CFileTypeMatcher::Tables::Find(std::string_view folded, uint32_t best) 
   return best;
 }
 
-CFileTypeMatcher::CFileTypeMatcher(const CFileTypeRuleList& rules) {
+namespace {
+std::atomic<uint64_t> g_matchers{0};
+}  // namespace
+
+CFileTypeMatcher::CFileTypeMatcher(const CFileTypeRuleList& rules) : m_serial(++g_matchers) {
   for (const auto& rule : rules) {
     if (!rule) continue;
     const auto index = static_cast<uint32_t>(m_rules.size());
@@ -143,15 +149,38 @@ const CFileTypeRule* CFileTypeMatcher::Find(std::string_view name, std::string& 
 
 const CFileTypeRule* CFileTypeMatcher::FindInterpreter(std::string_view program) const {
   if (program.empty()) return nullptr;
+  // The scripts of a tree mostly name one or two programs: each counting
+  // thread keeps its last answer, for this matcher only (by its serial
+  // number, as another may later stand at the same address).
+  struct Last {
+    uint64_t matcher = 0;
+    std::size_t size = 0;
+    char program[32];
+    const CFileTypeRule* rule = nullptr;
+  };
+  thread_local Last last;
+  if (last.matcher == m_serial && last.size == program.size() &&
+      std::memcmp(last.program, program.data(), program.size()) == 0) {
+    return last.rule;
+  }
+  const CFileTypeRule* rule = nullptr;
   const std::string_view bare = WithoutVersion(program);
   // python3 asks for "#!python3" before "#!python", and "#!python3" takes
   // python3.11 before "#!python" does.
-  for (const std::string_view wanted : {program, bare}) {
-    const auto it = m_interpreterNames.find(wanted);
-    if (it != m_interpreterNames.end()) return m_rules[it->second];
+  if (const auto it = m_interpreterNames.find(program); it != m_interpreterNames.end()) {
+    rule = m_rules[it->second];
+  } else if (const auto bareIt = m_interpreterNames.find(bare); bareIt != m_interpreterNames.end()) {
+    rule = m_rules[bareIt->second];
+  } else if (const auto baseIt = m_interpreterBases.find(bare); baseIt != m_interpreterBases.end()) {
+    rule = m_rules[baseIt->second];
   }
-  const auto it = m_interpreterBases.find(bare);
-  return it != m_interpreterBases.end() ? m_rules[it->second] : nullptr;
+  if (program.size() <= sizeof last.program) {
+    last.matcher = m_serial;
+    last.size = program.size();
+    std::memcpy(last.program, program.data(), program.size());
+    last.rule = rule;
+  }
+  return rule;
 }
 
 NameMatch CFileTypeMatcher::Match(std::string_view name, std::string& scratch) const {

@@ -112,6 +112,7 @@ class CFileTypeMatcher {
     char first;           // the folded first character every accepted name has; 0: any
   };
 
+  const uint64_t m_serial;  // this matcher among all made in the process, from 1
   std::vector<const CFileTypeRule*> m_rules;
   Tables m_any;
   Tables m_dotless;                                              // "name." patterns
