@@ -27,6 +27,30 @@ std::string RealPath(const char* path) {
   return buffer;
 }
 
+// Whether `folder` can lie in a Git repository: a ".git" in it or in a
+// folder above it, or a folder on the way that is a repository's own (HEAD
+// and objects/ in it). A few stats, so that a count outside every
+// repository never starts the Git library, whose start reads the system's
+// certificates. When it cannot tell, it says yes.
+bool MayBeInRepository(const std::string& folder, bool here) {
+  std::string path = RealPath(folder.c_str());
+  if (path.empty()) return true;
+  struct stat st;
+  const auto Has = [&](const char* name, bool dir) {
+    const std::size_t size = path.size();
+    path.append(path.back() == '/' ? "" : "/").append(name);
+    const bool found = ::lstat(path.c_str(), &st) == 0 && (!dir || S_ISDIR(st.st_mode));
+    path.resize(size);
+    return found;
+  };
+  for (;;) {
+    if (Has(".git", false) || (Has("HEAD", false) && Has("objects", true))) return true;
+    if (here || path == "/") return false;
+    const std::size_t slash = path.rfind('/');
+    path.resize(slash == 0 ? 1 : slash);
+  }
+}
+
 std::string LastGitError() {
   const git_error* e = git_error_last();
   return e && e->message ? e->message : "unknown error";
@@ -156,6 +180,7 @@ std::string DefaultGlobalExcludesPath() {
 }
 
 std::shared_ptr<CGitWorkTree> CGitWorkTree::Discover(const std::string& folder, bool here, std::string* error) {
+  if (!MayBeInRepository(folder, here)) return nullptr;
   GitLibraryInit();
   git_repository* raw = nullptr;
   const unsigned flags = here ? GIT_REPOSITORY_OPEN_NO_SEARCH : 0;

@@ -459,6 +459,42 @@ TEST(GitIgnoreWalk, RulesBelongToTheirWorkTree) {
   EXPECT_EQ(Walk(tmp / "plain", WalkSettings{}, tmp.path()).size(), 7u);
 }
 
+// The work tree is found from any folder of it: below its top, through a
+// link, in a linked work tree and in one whose repository lies elsewhere
+// (both have a .git file), and from inside the repository's own folder.
+TEST(GitIgnoreWalk, TheWorkTreeIsFoundFromAnyOfItsFolders) {
+  TempDir tmp;
+  tmp.Write("repo/.gitignore", "*.o\n");
+  tmp.Write("repo/sub/x.o", "x");
+  tmp.Write("repo/sub/x.c", "x");
+  InitRepo(tmp / "repo");
+  GitOk(tmp / "repo", {"add", "-A"});
+  GitOk(tmp / "repo", {"-c", "user.name=t", "-c", "user.email=t@example.invalid", "commit", "-q", "-m", "one"});
+  GitOk(tmp / "repo", {"worktree", "add", "-q", "--detach", tmp / "linked"});
+  tmp.Write("linked/sub/y.o", "x");
+  tmp.Write("apart/.gitignore", "*.o\n");
+  tmp.Write("apart/sub/z.o", "x");
+  tmp.Write("apart/sub/z.c", "x");
+  GitOk(tmp.path(), {"init", "-q", "--separate-git-dir", tmp / "store.git", tmp / "apart"});
+  ASSERT_EQ(::symlink((tmp / "repo").c_str(), (tmp / "link").c_str()), 0);
+  const struct {
+    std::string folder;
+    Strings files;
+  } cases[] = {
+      {"repo/sub", {"repo/sub/x.c"}},
+      {"link/sub", {"link/sub/x.c"}},
+      {"linked/sub", {"linked/sub/x.c"}},
+      {"apart/sub", {"apart/sub/z.c"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.folder);
+    EXPECT_EQ(Walk(tmp / c.folder, GitIgnoreOn(), tmp.path()), c.files);
+  }
+  // Inside the repository's own folder the work tree's rules still apply.
+  tmp.Write("repo/.git/info/notes.o", "x");
+  EXPECT_EQ(Walk(tmp / "repo/.git/info", GitIgnoreOn(), tmp.path()), (Strings{"repo/.git/info/exclude"}));
+}
+
 TEST(GitIgnoreWalk, UsersExcludesFileFromTheConfigurationOrXdg) {
   TempDir tmp;
   const std::string repo = tmp.MakeDir("repo");
