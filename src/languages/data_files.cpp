@@ -211,7 +211,8 @@ ElementShape MeasureElements(std::string_view text) {
   };
   while (i < text.size()) {
     if (text[i] != '<') {
-      ++i;
+      const std::size_t tag = text.find('<', i);
+      i = tag == std::string_view::npos ? text.size() : tag;
     } else if (text.compare(i, 4, "<!--") == 0) {
       i = skipPast(i + 4, "-->");
     } else if (text.compare(i, 9, "<![CDATA[") == 0) {
@@ -303,8 +304,14 @@ std::string DecodeWideReferences(std::string text) {
       } else {
         out += text[i++];
       }
-    } else {
+    } else if (text[i] == '<' || text[i] == '&') {
       out += text[i++];
+    } else {
+      // Up to the next byte that can begin anything of the above.
+      std::size_t next = i;
+      while (next < text.size() && text[next] != '<' && text[next] != '&') ++next;
+      out.append(text, i, next - i);
+      i = next;
     }
   }
   return out;
@@ -355,13 +362,18 @@ bool LoadDataDocument(TiXmlDocument& document, const std::string& path, std::str
   if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) begin = 3;
   // Line ends as the parser's own file loading normalises them.
   std::string normalised;
-  normalised.reserve(text.size() - begin);
-  for (std::size_t i = begin; i < text.size(); ++i) {
-    if (text[i] == '\r') {
-      normalised.push_back('\n');
-      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    } else {
-      normalised.push_back(text[i]);
+  if (text.find('\r', begin) == std::string::npos) {
+    text.erase(0, begin);
+    normalised.swap(text);
+  } else {
+    normalised.reserve(text.size() - begin);
+    for (std::size_t i = begin; i < text.size(); ++i) {
+      if (text[i] == '\r') {
+        normalised.push_back('\n');
+        if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      } else {
+        normalised.push_back(text[i]);
+      }
     }
   }
   std::string().swap(text);  // only one copy of a large file at a time
