@@ -28,8 +28,11 @@ namespace {
 
 constexpr int64_t CANCEL_POLL_INTERVAL_MS = 30;
 // Files in flight per counting thread: enough to keep every thread busy
-// while the worker waits for the oldest, small enough to bound memory.
-constexpr std::size_t FILES_IN_FLIGHT_PER_THREAD = 64;
+// while the worker waits for the oldest (a generated header of megabytes,
+// or a revision's blob at the end of a long delta chain, takes as long as
+// thousands of ordinary files), small enough to bound memory (a slot holds
+// a path and, once counted, its record: about 1 MB for 15 threads).
+constexpr std::size_t FILES_IN_FLIGHT_PER_THREAD = 256;
 
 int AskProgress(CountHost* progress, const ProgressInfo& info) {
   return progress ? progress->ProgressToDialog(info) : 0;
