@@ -53,19 +53,11 @@ CContentChooser::CContentChooser(const CFileTypeRuleList& rules) {
       }
     }
   }
-  for (std::size_t i = m_rules.size(); i-- > 0;) {
-    auto copy = std::make_unique<CFileTypeRule>();
-    copy->patterns = m_rules[i]->patterns;
-    copy->languageType = static_cast<int32_t>(i);  // which of m_rules it stands for
-    m_backward.push_back(std::move(copy));
-  }
-  m_lastMatcher = std::make_unique<CFileTypeMatcher>(m_backward);
 }
 
 CContentChooser::~CContentChooser() = default;
 
-bool CContentChooser::Shared(std::string_view name, const CFileTypeRule& first, std::string& scratch,
-                             ContentCandidates& out) const {
+bool CContentChooser::Shared(std::string_view name, const CFileTypeRule& first, ContentCandidates& out) const {
   if (m_rules.empty()) return false;
   bool maybe = false;
   unsigned tail = 0;
@@ -75,22 +67,17 @@ bool CContentChooser::Shared(std::string_view name, const CFileTypeRule& first, 
   }
   for (std::size_t i = 0; !maybe && i < m_wildTails.size(); ++i) maybe = CStringUtils::wildicmp(m_wildTails[i], name);
   if (!maybe) return false;
-  const CFileTypeRule* last = m_lastMatcher->Find(name, scratch);
-  if (!last) return false;
-  const auto lastIndex = static_cast<std::size_t>(last->languageType);
-  if (m_rules[lastIndex] == &first) return false;
   const auto found = m_positionOf.find(&first);
   if (found == m_positionOf.end()) return false;
   const std::size_t firstPosition = found->second;
 
+  // The later rules with checks that accept the name: only the patterns
+  // that end as the name does, or in a wildcard, can.
   out.first = &first;
   out.others.reset();
-  if (m_position[lastIndex] > firstPosition) out.others.set(lastIndex);
   const auto TryAll = [&](const std::vector<RulePattern>& patterns) {
     for (const auto& [i, pattern] : patterns) {
-      if (i < lastIndex && m_position[i] > firstPosition && !out.others.test(i) && Accepts(pattern, name)) {
-        out.others.set(i);
-      }
+      if (m_position[i] > firstPosition && !out.others.test(i) && Accepts(pattern, name)) out.others.set(i);
     }
   };
   if (name.size() >= 2) {
@@ -110,10 +97,15 @@ const CFileTypeRule* CContentChooser::Choose(const ContentCandidates& candidates
   std::size_t count = 0;
   rules[count] = candidates.first;
   checks[count++] = candidates.first ? candidates.first->contentChecks.get() : nullptr;
-  for (std::size_t i = 0; i < m_rules.size(); ++i) {
-    if (!candidates.others.test(i)) continue;
-    rules[count] = m_rules[i];
-    checks[count++] = m_rules[i]->contentChecks.get();
+  // The set bits only: a name is shared by two or three of many rules.
+  for (std::size_t word = 0; word < candidates.others.size(); word += 64) {
+    uint64_t bits = ((candidates.others >> word) & std::bitset<kMaxRulesWithChecks>(~uint64_t{0})).to_ullong();
+    for (; bits != 0; bits &= bits - 1) {
+      const std::size_t i = word + static_cast<std::size_t>(__builtin_ctzll(bits));
+      if (i >= m_rules.size()) break;
+      rules[count] = m_rules[i];
+      checks[count++] = m_rules[i]->contentChecks.get();
+    }
   }
   const std::size_t chosen = ChooseByContent(std::span<const CContentChecks* const>(checks.data(), count), head);
   return rules[chosen];

@@ -39,8 +39,7 @@ class CContentChooser {
   // Whether the file's head must choose between `first` (the first rule
   // that accepts the name) and other rules that accept it; fills `out`
   // when it must. Two table lookups for a name that is not shared.
-  bool Shared(std::string_view name, const CFileTypeRule& first, std::string& scratch,
-              ContentCandidates& out) const;
+  bool Shared(std::string_view name, const CFileTypeRule& first, ContentCandidates& out) const;
   // The candidate whose checks the head fits best; `first` unless another
   // scores higher (null only when `first` is). No input or output, no
   // allocation.
@@ -50,10 +49,6 @@ class CContentChooser {
   std::vector<const CFileTypeRule*> m_rules;    // with checks, in list order
   std::vector<std::size_t> m_position;          // of each in the whole list
   std::unordered_map<const CFileTypeRule*, std::size_t> m_positionOf;  // every rule of the list
-  // Copies of m_rules' patterns, last rule first, and a matcher over them:
-  // it gives the last rule with checks that accepts a name.
-  CFileTypeRuleList m_backward;
-  std::unique_ptr<CFileTypeMatcher> m_lastMatcher;
   // What the walk asks of every name first, on its own thread: the last two
   // bytes (folded) that the checked rules' patterns end in, one bit each,
   // and the patterns that end in a wildcard. A name that ends in none of

@@ -186,7 +186,7 @@ const CFileTypeRule* CFileTypeMatcher::FindInterpreter(std::string_view program)
 NameMatch CFileTypeMatcher::Match(std::string_view name, std::string& scratch) const {
   NameMatch match;
   match.rule = Find(name, scratch);
-  if (match.rule && m_chooser && m_chooser->Shared(name, *match.rule, scratch, match.head.content)) {
+  if (match.rule && m_chooser && m_chooser->Shared(name, *match.rule, match.head.content)) {
     match.rule = nullptr;
     match.byHead = true;
     match.head.matcher = this;

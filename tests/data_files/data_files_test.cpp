@@ -270,7 +270,6 @@ TEST(LanguageFixtures, ResolveThroughTheDefaultTree) {
   std::istringstream index(ReadFile(kRepo + "/tests/data_files/lang_fixtures.txt"));
   int checked = 0;
   int byContent = 0;
-  std::string scratch;
   for (std::string line; std::getline(index, line);) {
     if (line.empty() || line[0] == '#') continue;
     std::istringstream fields(line);
@@ -286,7 +285,7 @@ TEST(LanguageFixtures, ResolveThroughTheDefaultTree) {
     const CFileTypeRule* rule = FindFileTypeRule(rules, name);
     ASSERT_NE(rule, nullptr) << relative << " matches no ticked file type";
     ContentCandidates candidates;
-    const bool shared = chooser.Shared(name, *rule, scratch, candidates);
+    const bool shared = chooser.Shared(name, *rule, candidates);
     EXPECT_EQ(shared, how == "content") << relative;
     if (shared) {
       rule = chooser.Choose(candidates, ReadFile(path).substr(0, kContentHeadBytes + 1));

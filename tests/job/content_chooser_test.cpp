@@ -37,12 +37,11 @@ TEST(ContentChooser, LeavesToTheHeadOnlyNamesAnotherCheckedRuleAccepts) {
       {"Makefile", 1, {1, 3}}, {"makefile-x", 1, {1, 3}}, {"Makefile.am", 1, {}}, {"a.inc", 3, {}},
       {"build1", 2, {}},      {"x", 2, {}},            {"m", 1, {}},
   };
-  std::string scratch;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const CFileTypeRule& first = *rules[static_cast<std::size_t>(c.first - 1)];
     ContentCandidates candidates;
-    ASSERT_EQ(chooser.Shared(c.name, first, scratch, candidates), !c.chosen.empty());
+    ASSERT_EQ(chooser.Shared(c.name, first, candidates), !c.chosen.empty());
     if (c.chosen.empty()) continue;
     std::vector<int32_t> got = {candidates.first->languageType};
     for (const auto& rule : rules) {

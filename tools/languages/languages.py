@@ -606,7 +606,7 @@ LANGUAGES: list[Language] = [
       note="Unticked: *.def is more often a Windows module-definition file."),
     L(1403, "ada", "Ada", ["*.adb", "*.ads", "*.ada", "*.gpr"], line=["--"], strings=[DQ], chars=[SQ]),
     L(1404, "eiffel", "Eiffel", ["*.e"], line=["--"], escapes=["%"], strings=[DQ], chars=[SQ]),
-    L(1405, "smalltalk", "Smalltalk", ["*.st"], escapes=["$"], blocks=[DQ], strings=[SQ],
+    L(1405, "smalltalk", "Smalltalk", ["*.st", "*.cs"], escapes=["$"], blocks=[DQ], strings=[SQ],
       note="$ followed by a character is a character literal; a string ending in $ stays open."),
     L(1406, "forth", "Forth", ["*.fth", "*.4th", "*.forth", "*.fs"],
       line=["\\ ", "\\\t"], blocks=[("( ", ")"), ("(\t", ")")],
@@ -1214,6 +1214,8 @@ PRECEDENCE: list[tuple[list[str], str]] = [
      "Makefile.inc is a fragment that makefiles include. Of the other .inc files PHP include files "
      "(Drupal, WordPress, older sites) are the most common; assembly include files next, then Pascal, "
      "BitBake and SourcePawn."),
+    (["csharp", "smalltalk"],
+     "C# has by far the most .cs files; a Smalltalk change set (Squeak, Pharo) is told by its content."),
     (["php", "gambas"],
      "A .module file is almost always a Drupal module, which is PHP."),
     (["blade", "php"],
@@ -1484,6 +1486,11 @@ CONTENT_CHECKS = {
     # *.sc
     "scala": [starts("object", 3, True), starts("import scala.", 5), starts("def", 2, True), starts("val", 2, True)],
     "supercollider": [has("SynthDef(", 5), has(".ar(", 4), has(".kr(", 4), has("Server.", 3)],
+    # *.cs: C# unless it is a Smalltalk change set, chunks of code ended by "!".
+    "csharp": [starts("using", 3, True), starts("namespace", 3, True), starts("#region", 3), starts("///", 2),
+               starts("public", 2, True), starts("private", 2, True), starts("internal", 2, True)],
+    # Only signs at a line's start, found by a search for ' and !: every C# file is read for them.
+    "smalltalk": [starts("'From ", 4), starts("!", 2), whole_line("! !", 3)],
     # *.sql
     # PostgreSQL writes CREATE OR REPLACE PROCEDURE and %ROWTYPE too.
     "plsql": [starts("CREATE OR REPLACE PACKAGE", 5, nocase=True), whole_line("/", 3), has("DBMS_OUTPUT", 4, nocase=True)],
