@@ -21,6 +21,25 @@ bool IsWordByte(unsigned char c) {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
+
+// The part of a head the checks read: after a UTF-8 byte order mark (if
+// any) at most kContentHeadBytes, cut after the last whole line when the
+// file goes on (`goesOn`, or a head longer than that), so that any longer
+// head of the same file gives the same view.
+std::string_view ContentWindow(std::string_view head, bool goesOn = false) {
+  // A byte order mark first, so that a head read with or without it
+  // gives the same window.
+  if (head.substr(0, 3) == "\xEF\xBB\xBF") head.remove_prefix(3);
+  std::string_view window = head.substr(0, kContentHeadBytes);
+  if (goesOn || head.size() > kContentHeadBytes) {
+    // The last line may go on past the window: it is left out, so that any
+    // longer head of the same file reads the same.
+    const std::size_t lastBreak = window.rfind('\n');
+    window = lastBreak == std::string_view::npos ? std::string_view() : window.substr(0, lastBreak + 1);
+  }
+  return window;
+}
+
 }  // namespace
 
 std::string ContentCheckProblem(const ContentCheck& check) {
@@ -43,42 +62,16 @@ std::string ContentCheckProblem(const ContentCheck& check) {
   return {};
 }
 
-std::string_view ContentWindow(std::string_view head, bool goesOn) {
-  // A byte order mark first, so that a head read with or without it
-  // gives the same window.
-  if (head.substr(0, 3) == "\xEF\xBB\xBF") head.remove_prefix(3);
-  std::string_view window = head.substr(0, kContentHeadBytes);
-  if (goesOn || head.size() > kContentHeadBytes) {
-    // The last line may go on past the window: it is left out, so that any
-    // longer head of the same file reads the same.
-    const std::size_t lastBreak = window.rfind('\n');
-    window = lastBreak == std::string_view::npos ? std::string_view() : window.substr(0, lastBreak + 1);
-  }
-  return window;
-}
-
 std::string_view CContentText::Window(std::string_view head) {
   const bool little = head.substr(0, 2) == "\xFF\xFE";
   if (!little && head.substr(0, 2) != "\xFE\xFF") return ContentWindow(head);
   // As the reader decodes the file for the counters, into as much UTF-8 as
   // the window takes.
-  const bool big = !little;
-  std::size_t at = 2;
   std::size_t size = 0;
-  while (at + 2 <= head.size() && size + 4 <= sizeof m_text) {
-    uint32_t c = Utf16Unit(head.data() + at, big);
-    at += 2;
-    if (IsHighSurrogate(c) && at + 2 <= head.size() && IsLowSurrogate(Utf16Unit(head.data() + at, big))) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (Utf16Unit(head.data() + at, big) - 0xDC00);
-      at += 2;
-    } else if (c >= 0xD800 && c < 0xE000) {
-      c = 0xFFFD;
-    }
-    size += PutUtf8(m_text + size, c);
-  }
+  const std::size_t used = DecodeUtf16Units(head.substr(2), !little, true, m_text, sizeof m_text, size);
   // A head the reader filled, or one not all decoded, is of a file that
   // may go on.
-  const bool goesOn = at + 2 <= head.size() || head.size() >= kContentUtf16HeadBytes;
+  const bool goesOn = 2 + used + 2 <= head.size() || head.size() >= kContentUtf16HeadBytes;
   return ContentWindow(std::string_view(m_text, size), goesOn);
 }
 

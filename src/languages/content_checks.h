@@ -37,18 +37,15 @@ constexpr std::size_t kContentHeadBytes = 4096;
 // long, a weight out of range), or "" when it can.
 std::string ContentCheckProblem(const ContentCheck& check);
 
-// The part of a head the checks read: after a UTF-8 byte order mark (if
-// any) at most kContentHeadBytes, cut after the last whole line when the
-// file goes on (`goesOn`, or a head longer than that), so that any longer
-// head of the same file gives the same view.
-std::string_view ContentWindow(std::string_view head, bool goesOn = false);
-
 // A head of the UTF-16 files the counters decode (by their byte order mark)
 // is at most this long: the reader's first read.
 constexpr std::size_t kContentUtf16HeadBytes = 2 * kContentHeadBytes;
 
-// The window of a head as text: a head in UTF-16 with a byte order mark is
-// decoded into UTF-8 as the counters read it, any other is read in place.
+// The window of a head, the part the checks read: after a UTF-8 byte order
+// mark at most kContentHeadBytes, cut after the last whole line when the
+// file goes on, so that any longer head of the same file gives the same
+// view. A head in UTF-16 with a byte order mark is decoded into UTF-8 as the
+// counters read it; any other is read in place.
 class CContentText {
  public:
   std::string_view Window(std::string_view head);
@@ -103,7 +100,6 @@ class CContentChecks {
   bool Done(const Tally& tally) const {
     return tally.found == m_all || (tally.score >= tally.enough && (m_lowering & ~tally.found) == 0);
   }
-  bool HasLineChecks() const { return m_hasLineChecks; }
   // Whether a line that begins with `first` can find a check not yet found:
   // most lines cannot, and are passed over with one lookup.
   bool LineMayScore(unsigned char first, const Tally& tally) const {

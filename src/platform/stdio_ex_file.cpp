@@ -265,7 +265,6 @@ bool CStdioExFile::StartUtf16(bool bigEndian) {
   return true;
 }
 
-
 // Fills `out` as far as whole characters fit, so that a first read holds a
 // byte order mark whole; a surrogate pair split by a read waits for its
 // second half.
@@ -273,23 +272,8 @@ long CStdioExFile::DecodeUtf16(char* out, std::size_t room) {
   const bool big = m_utf16 == 2;
   std::size_t produced = 0;
   for (;;) {
-    while (m_rawBegin + 2 <= m_rawEnd && produced + 4 <= room) {
-      const uint32_t c = Utf16Unit(m_raw + m_rawBegin, big);
-      if (IsHighSurrogate(c)) {
-        if (m_rawBegin + 4 <= m_rawEnd) {
-          const uint32_t low = Utf16Unit(m_raw + m_rawBegin + 2, big);
-          if (IsLowSurrogate(low)) {
-            produced += PutUtf8(out + produced, 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00));
-            m_rawBegin += 4;
-            continue;
-          }
-        } else if (!m_rawEof) {
-          break;
-        }
-      }
-      produced += PutUtf8(out + produced, c >= 0xD800 && c < 0xE000 ? 0xFFFD : c);
-      m_rawBegin += 2;
-    }
+    m_rawBegin += DecodeUtf16Units(std::string_view(m_raw + m_rawBegin, m_rawEnd - m_rawBegin), big, m_rawEof, out,
+                                   room, produced);
     if (m_rawEof && m_rawBegin < m_rawEnd && m_rawBegin + 2 > m_rawEnd && produced + 4 <= room) {
       produced += PutUtf8(out + produced, 0xFFFD);  // an odd last byte
       m_rawBegin = m_rawEnd;
