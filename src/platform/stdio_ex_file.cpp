@@ -57,11 +57,7 @@ bool CStdioExFile::Open(const std::string& path) {
   // Read-ahead advice only pays off for files larger than one read.
   if (st.st_size > static_cast<off_t>(m_block)) ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
   m_fd = fd;
-  m_eof = false;
-  m_firstRead = true;
-  m_bomOnly = false;
-  m_begin = m_end = m_scan = 0;
-  m_pendingHead = m_pendingCount = 0;
+  StartReading();
   m_data = m_buffer;
   return true;
 }
@@ -257,12 +253,16 @@ bool CStdioExFile::StartUtf16(bool bigEndian) {
   m_utf16 = bigEndian ? 2 : 1;
   m_rawBegin = m_rawEnd = 0;
   m_rawEof = false;
+  StartReading();
+  return true;
+}
+
+void CStdioExFile::StartReading() {
   m_eof = false;
   m_firstRead = true;
   m_bomOnly = false;
   m_begin = m_end = m_scan = 0;
   m_pendingHead = m_pendingCount = 0;
-  return true;
 }
 
 // Fills `out` as far as whole characters fit, so that a first read holds a

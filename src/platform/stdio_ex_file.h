@@ -101,6 +101,8 @@ class CStdioExFile {
   static constexpr std::size_t kReadSize = 1 << 20;
 
  private:
+  // Nothing read yet, from the start of the file or of its decoded text.
+  void StartReading();
   bool Fill() { return Fill(m_block); }
   bool Fill(std::size_t readSize);
   // One read into `out`: from the file, or decoded from UTF-16.
