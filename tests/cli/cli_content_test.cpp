@@ -46,8 +46,7 @@ class CliContent : public ::testing::Test {
  protected:
   void SetUp() override {
     program = dir.MakeDir("app/bin") + "/tallyfox-cli";
-    if (::link(CliPath().c_str(), program.c_str()) != 0) testing_support::WriteFile(program, ReadFile(CliPath()));
-    ASSERT_EQ(::chmod(program.c_str(), 0755), 0);
+    PlaceProgram(program);
     for (const char* name : {"lang_grammar.xml", "filter_tree.xml"}) {
       dir.Write(std::string("app/dat/default/") + name, ReadFile(kSource + "/data/dat/default/" + name));
     }
@@ -71,13 +70,7 @@ class CliContent : public ::testing::Test {
     ASSERT_NE(chosen, byName);  // the content moves some files
   }
 
-  CliRun RunApp(std::vector<std::string> args) const {
-    CliLaunch launch;
-    launch.program = program;
-    launch.args = std::move(args);
-    launch.env = {"XDG_CONFIG_HOME=" + (dir / "config")};
-    return RunCli(launch);
-  }
+  CliRun RunApp(std::vector<std::string> args) const { return RunWithConfig(program, dir / "config", std::move(args)); }
 
   testing_support::TempDir dir;
   std::string program;

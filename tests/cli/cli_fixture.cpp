@@ -1,5 +1,8 @@
 #include "cli_fixture.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
 #include <sstream>
 
@@ -10,6 +13,21 @@
 #include "languages/lang_grammar_registry.h"
 
 namespace cli_test {
+
+void PlaceProgram(const std::string& to) {
+  if (::link(CliPath().c_str(), to.c_str()) != 0) {
+    testing_support::WriteFile(to, testing_support::ReadFile(CliPath()));
+  }
+  ASSERT_EQ(::chmod(to.c_str(), 0755), 0);
+}
+
+CliRun RunWithConfig(const std::string& program, const std::string& config, std::vector<std::string> args) {
+  CliLaunch launch;
+  launch.program = program;
+  launch.args = std::move(args);
+  launch.env = {"XDG_CONFIG_HOME=" + config};
+  return RunCli(launch);
+}
 
 const char* const kGrammarXml = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes" ?>
 <header version="1.0.1.183" />

@@ -39,6 +39,13 @@ struct TableRow {
 // text does not have the table's shape.
 bool ParseLanguageTable(const std::string& text, std::vector<TableRow>& rows, TableRow& total);
 
+// The built program at `to` (a hard link, else a copy), executable: the
+// program of an application folder of a test's own.
+void PlaceProgram(const std::string& to);
+// Runs `program` with `args` and a configuration folder of the test's own
+// (`config`), not that of whoever runs the tests.
+CliRun RunWithConfig(const std::string& program, const std::string& config, std::vector<std::string> args);
+
 // Replaces every time stamp "YYYY-MM-DD HH:MM:SS" with a fixed text.
 std::string WithoutTimeStamps(std::string text);
 

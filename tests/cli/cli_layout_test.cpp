@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cli_fixture.h"
 #include "cli_process.h"
 #include "json_value.h"
 #include "platform/file_utils.h"
@@ -44,11 +45,6 @@ std::map<std::string, std::string> FilesBelow(const std::string& folder) {
     ::closedir(d);
   }
   return files;
-}
-
-void CopyProgram(const std::string& to) {
-  if (::link(CliPath().c_str(), to.c_str()) != 0) testing_support::WriteFile(to, ReadFile(CliPath()));
-  ASSERT_EQ(::chmod(to.c_str(), 0755), 0);
 }
 
 constexpr const char* kShipped = TALLYFOX_SOURCE_DIR "/data/dat/default/";
@@ -90,12 +86,12 @@ class CliLayout : public ::testing::Test {
 TEST_F(CliLayout, ACopyWithoutDataCountsWithTheShippedDataBuiltIntoIt) {
   // The same program beside a copy of the shipped files, and alone.
   const std::string beside = dir.MakeDir("app/bin") + "/tallyfox-cli";
-  CopyProgram(beside);
+  PlaceProgram(beside);
   for (const char* name : {"lang_grammar.xml", "filter_tree.xml", "report_stylesheet.xsl"}) {
     dir.Write(std::string("app/dat/default/") + name, ReadFile(std::string(kShipped) + name));
   }
   const std::string alone = dir.MakeDir("home/bin") + "/tallyfox-cli";
-  CopyProgram(alone);
+  PlaceProgram(alone);
 
   std::int64_t besideFiles = 0, aloneFiles = 0;
   const std::string besideOut = Count(beside, besideFiles);
@@ -118,7 +114,7 @@ TEST_F(CliLayout, ACopyWithoutDataCountsWithTheShippedDataBuiltIntoIt) {
 // languages (their names in --lang are the ones a reader types).
 TEST_F(CliLayout, ReadmeExamplesRunAsWritten) {
   const std::string alone = dir.MakeDir("home/bin") + "/tallyfox-cli";
-  CopyProgram(alone);
+  PlaceProgram(alone);
   for (const char* tree : {"project-1.0", "project-1.1"}) {
     dir.Write(std::string(tree) + "/a.c", "int a;\n");
   }

@@ -603,10 +603,7 @@ class CliAppFolder : public ::testing::Test {
  protected:
   void SetUp() override {
     program = dir.MakeDir("app/bin") + "/tallyfox-cli";
-    if (::link(CliPath().c_str(), program.c_str()) != 0) {
-      testing_support::WriteFile(program, ReadFile(CliPath()));
-    }
-    ASSERT_EQ(::chmod(program.c_str(), 0755), 0);
+    PlaceProgram(program);
     dir.Write("app/dat/default/lang_grammar.xml", kGrammarXml);
     dir.Write("app/dat/default/filter_tree.xml", kFiltersXml);
     src = dir.MakeDir("src");
@@ -639,14 +636,7 @@ class CliAppFolder : public ::testing::Test {
     return files;
   }
 
-  CliRun RunApp(std::vector<std::string> args) const {
-    CliLaunch launch;
-    launch.program = program;
-    launch.args = std::move(args);
-    // Not the configuration of whoever runs the tests.
-    launch.env = {"XDG_CONFIG_HOME=" + (dir / "config")};
-    return RunCli(launch);
-  }
+  CliRun RunApp(std::vector<std::string> args) const { return RunWithConfig(program, dir / "config", std::move(args)); }
 
   TempDir dir;
   std::string program;
