@@ -33,6 +33,17 @@ using Strings = std::vector<std::string>;
 constexpr int32_t kLanguage = 10902;
 
 // "path lines code comment mixed blank" for every file, sorted.
+// Runs the window's events until the panel's count has ended (at most 20 s).
+bool CountEnds(const QWidget* panel) {
+  QElapsedTimer timer;
+  timer.start();
+  while (RunningCount(panel) && timer.elapsed() < 20000) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QTest::qSleep(1);
+  }
+  return RunningCount(panel) == nullptr;
+}
+
 Strings FromTable(const CResultTable& table) {
   Strings rows;
   for (int r = 0; r < table.GetRowCount(); ++r) {
@@ -123,13 +134,7 @@ TEST(AppAndCli, CountARepositoryAlike) {
   count.clearResults = [&] { table.ClearRows(); };
   count.countFinished = [&](int32_t files) { summary.UpdateSummary(table, files); };
   ASSERT_NE(StartCountIn(count), nullptr);
-  QElapsedTimer timer;
-  timer.start();
-  while (RunningCount(panel) && timer.elapsed() < 20000) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    QTest::qSleep(1);
-  }
-  ASSERT_EQ(RunningCount(panel), nullptr);
+  ASSERT_TRUE(CountEnds(panel));
   GetOptions() = saved;
   const Strings app = FromTable(table);
 
@@ -223,13 +228,7 @@ TEST(AppAndCli, ChooseTheLanguageOfASharedNameAlike) {
     count.clearResults = [&] { table.ClearRows(); };
     count.countFinished = [](int32_t) {};
     EXPECT_NE(StartCountIn(count), nullptr);
-    QElapsedTimer timer;
-    timer.start();
-    while (RunningCount(panel) && timer.elapsed() < 20000) {
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-      QTest::qSleep(1);
-    }
-    EXPECT_EQ(RunningCount(panel), nullptr);
+    EXPECT_TRUE(CountEnds(panel));
     GetOptions() = saved;
     Strings rows;
     for (int r = 0; r < table.GetRowCount(); ++r) {
