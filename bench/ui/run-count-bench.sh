@@ -36,4 +36,4 @@ fi
 
 export XDG_CONFIG_HOME=$build/bench-config XDG_CACHE_HOME=$build/bench-cache
 unset QT_QPA_PLATFORM QT_QPA_PLATFORMTHEME WAYLAND_DISPLAY
-exec xvfb-run -a -s "-screen 0 1280x800x24" "$build/bin/bench_ui_count" "$tree" "$@"
+exec xvfb-run -a -s "-screen 0 1280x800x24 -noreset" "$build/bin/bench_ui_count" "$tree" "$@"

@@ -266,7 +266,11 @@ class Ctx:
             raise Skip("no Xvfb or xdotool")
         exe = self.app_install()
         r, w = os.pipe()
-        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "1280x800x24", "-nolisten", "tcp"],
+        # -noreset: a server that resets when its last client leaves drops a
+        # client still connecting, and xdotool's searches come and go while
+        # the application connects.
+        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "1280x800x24", "-nolisten", "tcp",
+                                 "-noreset"],
                                 pass_fds=(w,), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                 stderr=subprocess.DEVNULL, start_new_session=True)
         os.close(w)
