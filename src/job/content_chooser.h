@@ -19,6 +19,7 @@ struct ContentCandidates {
   // Later rules with content checks that accept the name too, by their
   // position among the chooser's rules with checks.
   std::bitset<256> others;
+  bool operator==(const ContentCandidates&) const = default;
 };
 
 // Chooses among the rules that accept the same file name by the languages'

@@ -669,15 +669,14 @@ void CountFileVisitor::RememberDecidedBlob(const BlobRef& blob, const HeadQuery&
 CountFileVisitor::BlobRuleKey CountFileVisitor::RuleKeyOf(const BlobRef& blob, const HeadQuery& query) {
   BlobRuleKey key;
   blob.oid.copy(key.oid.data(), key.oid.size());
-  key.first = query.content.first;
-  key.others = query.content.others;
+  key.choice = query.content;
   return key;
 }
 
 std::size_t CountFileVisitor::BlobRuleKeyHash::operator()(const BlobRuleKey& key) const noexcept {
   uint64_t head = 0;
   std::memcpy(&head, key.oid.data(), sizeof head);
-  return static_cast<std::size_t>(head ^ std::hash<const void*>()(key.first));
+  return static_cast<std::size_t>(head ^ std::hash<const void*>()(key.choice.first));
 }
 
 int CountFileVisitor::DeliverOldest() {

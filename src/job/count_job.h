@@ -160,8 +160,7 @@ class CountFileVisitor : public FileVisitor {
   // left to choose from: the same blob under another name may get another.
   struct BlobRuleKey {
     std::array<char, 64> oid{};
-    const CFileTypeRule* first = nullptr;
-    std::bitset<256> others;
+    ContentCandidates choice;
     bool operator==(const BlobRuleKey&) const = default;
   };
   struct BlobRuleKeyHash {

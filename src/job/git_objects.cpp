@@ -810,6 +810,10 @@ CGitObjectReader::Result CGitObjectReader::ReadPacked(const CGitPack& firstPack,
       c = *p++;
       size |= uint64_t{c & 0x7fu} << shift;
     }
+    // A delta asked for whole that others are made on may be made already.
+    if ((kind == 6 || kind == 7) && chain.empty() && firstIsBase) {
+      if (const CDeltaBaseCache::Shared known = FindMade(cache, Key(*pack, offset))) return hand(known);
+    }
     if (kind == 6) {  // a delta on an object further back in this pack
       if (p == stop) return damaged("a delta without its base");
       c = *p++;
@@ -822,9 +826,6 @@ CGitObjectReader::Result CGitObjectReader::ReadPacked(const CGitPack& firstPack,
       if (back == 0 || back > offset) return damaged("a delta base before the start of the pack");
       const auto data = static_cast<uint64_t>(p - pack->Data());
       if (size > MaxInflated(end - data)) return damaged("a delta larger than the pack can hold");
-      if (chain.empty() && firstIsBase) {
-        if (const CDeltaBaseCache::Shared known = FindMade(cache, Key(*pack, offset))) return hand(known);
-      }
       chain.push_back({pack, offset, data, size, claimed});
       offset -= back;
     } else if (kind == 7) {  // a delta on an object named by its id
@@ -833,9 +834,6 @@ CGitObjectReader::Result CGitObjectReader::ReadPacked(const CGitPack& firstPack,
       p += kOidBytes;
       const auto data = static_cast<uint64_t>(p - pack->Data());
       if (size > MaxInflated(end - data)) return damaged("a delta larger than the pack can hold");
-      if (chain.empty() && firstIsBase) {
-        if (const CDeltaBaseCache::Shared known = FindMade(cache, Key(*pack, offset))) return hand(known);
-      }
       chain.push_back({pack, offset, data, size, claimed});
       Located where;
       if (Locate(baseOid, where)) {

@@ -42,6 +42,12 @@ std::string Hex(const git_oid* oid) {
   return buffer;
 }
 
+std::string Hex(const uint8_t* oid) {
+  std::string hex(gitobjects::kOidBytes * 2, '0');
+  gitobjects::FormatOid(oid, hex.data());
+  return hex;
+}
+
 std::string RealPath(const std::string& path) {
   char buffer[PATH_MAX];
   return ::realpath(path.c_str(), buffer) ? std::string(buffer) : std::string();
@@ -159,6 +165,10 @@ class AheadCounts {
     }
   }
 
+  // The walk that counts ahead meets a blob it cannot hand on: in order or
+  // not at all, so nothing after it is counted ahead.
+  void Skip() { m_full = true; }
+
   // The walk that counts ahead has ended.
   void Publish() {
     m_published.store(m_adding, std::memory_order_release);
@@ -183,10 +193,7 @@ class AheadCounts {
   const FileStatistics* Next(const std::string& oid, const HeadQuery& query, const CFileTypeRule*& chosen) {
     chosen = nullptr;
     const Entry* entry = Take(oid);
-    if (!entry || !entry->byHead || entry->query.content.first != query.content.first ||
-        entry->query.content.others != query.content.others) {
-      return Part();
-    }
+    if (!entry || !entry->byHead || entry->query.content != query.content) return Part();
     if (entry->state.load(std::memory_order_acquire) != kCounted) return nullptr;
     chosen = entry->rule;
     return &entry->counts;
@@ -247,13 +254,6 @@ class AheadCounts {
     m_taking = SIZE_MAX;
     return nullptr;
   }
-
- public:
-  // The walk that counts ahead meets a blob it cannot hand on: in order or
-  // not at all, so nothing after it is counted ahead.
-  void Skip() { m_full = true; }
-
- private:
 
   // The oldest blob published that no thread has taken; false when stopping.
   bool Claim(std::size_t& index) {
@@ -579,16 +579,18 @@ int CGitRevisionTree::Walk(const std::string& displayRoot, const CFileTypeRuleLi
     std::shared_ptr<const CWalkScope> scope;
   };
   std::deque<Queued> queue;
+  std::string why;
+  // A folder of the revision whose tree cannot be read ends the walk.
+  const auto damaged = [&](const std::string& folder, const std::string& reason) {
+    error = "the folder " + Quoted(folder) + " of commit " + m_commit + " cannot be read (a damaged repository?): " +
+            reason;
+    return EIO;
+  };
   {
-    std::string why;
     const gitobjects::Bytes* first = impl.TreeBytes(m_gitdir, git_tree_id(impl.folder.ptr)->id, why);
-    if (!first) {
-      error = "the folder " + Quoted(m_folder) + " of commit " + m_commit + " cannot be read (a damaged repository?): " + why;
-      return EIO;
-    }
+    if (!first) return damaged(m_folder, why);
     queue.push_back({first, std::string(), std::make_shared<CWalkScope>()});
   }
-  std::string why;
   while (!queue.empty()) {
     Queued current = std::move(queue.front());
     queue.pop_front();
@@ -609,11 +611,7 @@ int CGitRevisionTree::Walk(const std::string& displayRoot, const CFileTypeRuleLi
         if (!includeSubfolders) continue;
         if (filter && filter->TakeFolder(*current.scope, name) == CWalkFilter::Verdict::Skip) continue;
         const gitobjects::Bytes* sub = impl.TreeBytes(m_gitdir, entry.oid, why);
-        if (!sub) {
-          error = "the folder " + Quoted(fromRoot + (fromRoot.empty() ? "" : "/") + std::string(name)) +
-                  " of commit " + m_commit + " cannot be read (a damaged repository?): " + why;
-          return EIO;
-        }
+        if (!sub) return damaged(fromRoot + (fromRoot.empty() ? "" : "/") + std::string(name), why);
         auto scope = std::make_shared<CWalkScope>();
         scope->belowRoot.assign(current.below).append(name).push_back('/');
         queue.push_back({sub, scope->belowRoot, scope});
@@ -656,28 +654,23 @@ int CGitRevisionTree::Walk(const std::string& displayRoot, const CFileTypeRuleLi
         return result;
       }
     }
-    if (entries.Damaged()) {
-      error = "the folder " + Quoted(fromRoot) + " of commit " + m_commit +
-              " cannot be read (a damaged repository?): " + entries.Damaged();
-      return EIO;
-    }
+    if (entries.Damaged()) return damaged(fromRoot, entries.Damaged());
   }
   return 0;
 }
 
 const gitobjects::Bytes* CGitRevisionTree::Impl::TreeBytes(const std::string& gitdir, const uint8_t* oid,
                                                             std::string& why) {
-  Impl& impl = *this;
   const std::string key(reinterpret_cast<const char*>(oid), gitobjects::kOidBytes);
-  if (const auto known = impl.trees.find(key); known != impl.trees.end()) return known->second.get();
+  if (const auto known = trees.find(key); known != trees.end()) return known->second.get();
   auto bytes = std::make_unique<gitobjects::Bytes>();
-  if (!impl.reader && impl.storeError.empty()) {
-    if (auto store = gitobjects::CGitObjectStore::Shared(gitdir, impl.storeError)) {
-      impl.reader = std::make_unique<gitobjects::CGitObjectReader>(std::move(store));
+  if (!reader && storeError.empty()) {
+    if (auto store = gitobjects::CGitObjectStore::Shared(gitdir, storeError)) {
+      reader = std::make_unique<gitobjects::CGitObjectReader>(std::move(store));
     }
   }
   gitobjects::ObjectType type = gitobjects::ObjectType::None;
-  const auto result = impl.reader ? impl.reader->Read(oid, type, *bytes, why)
+  const auto result = reader ? reader->Read(oid, type, *bytes, why)
                                   : gitobjects::CGitObjectReader::Result::Missing;
   if (result == gitobjects::CGitObjectReader::Result::Damaged) return nullptr;
   if (result == gitobjects::CGitObjectReader::Result::Missing) {
@@ -686,11 +679,9 @@ const gitobjects::Bytes* CGitRevisionTree::Impl::TreeBytes(const std::string& gi
     git_odb_object* object = nullptr;
     git_oid id;
     git_oid_fromraw(&id, oid);
-    if (git_repository_odb(&odb, impl.repo.ptr) != 0 || git_odb_read(&object, odb, &id) != 0) {
+    if (git_repository_odb(&odb, repo.ptr) != 0 || git_odb_read(&object, odb, &id) != 0) {
       if (odb) git_odb_free(odb);
-      char hex[GIT_OID_HEXSZ + 1] = {};
-      git_oid_fmt(hex, &id);
-      why = "the object " + std::string(hex) + " is missing: " + GitMessage();
+      why = "the object " + Hex(oid) + " is missing: " + GitMessage();
       return nullptr;
     }
     type = git_odb_object_type(object) == GIT_OBJECT_TREE ? gitobjects::ObjectType::Tree : gitobjects::ObjectType::None;
@@ -699,13 +690,11 @@ const gitobjects::Bytes* CGitRevisionTree::Impl::TreeBytes(const std::string& gi
     git_odb_free(odb);
   }
   if (type != gitobjects::ObjectType::Tree) {
-    char hex[gitobjects::kOidBytes * 2];
-    gitobjects::FormatOid(oid, hex);
-    why = "the object " + std::string(hex, sizeof hex) + " is not a folder";
+    why = "the object " + Hex(oid) + " is not a folder";
     return nullptr;
   }
   // Kept for the next walk: the count walks the trees the search walked.
-  return impl.trees.emplace(key, std::move(bytes)).first->second.get();
+  return trees.emplace(key, std::move(bytes)).first->second.get();
 }
 
 namespace {
